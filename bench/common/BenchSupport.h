@@ -7,7 +7,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "app/Document.h"
+#include "document/Document.h"
 #include "platform/Bitmap.h"
 
 namespace lf::bench {

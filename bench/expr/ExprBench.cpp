@@ -9,7 +9,7 @@
 #include <string>
 
 #include "BenchSupport.h"
-#include "app/Document.h"
+#include "document/Document.h"
 #include "customfilter/CustomFilter.h"
 #include "expr/Parser.h"
 

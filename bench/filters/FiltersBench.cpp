@@ -6,7 +6,7 @@
 #include <random>
 
 #include "BenchSupport.h"
-#include "app/Document.h"
+#include "document/Document.h"
 #include "filters/FilterCommands.h"
 #include "filters/Filters.h"
 

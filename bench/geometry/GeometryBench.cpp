@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "app/Document.h"
+#include "document/Document.h"
 #include "app/Geometry.h"
 
 namespace {

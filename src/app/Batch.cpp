@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "app/Commands.h"
-#include "app/Document.h"
+#include "document/Document.h"
 #include "app/Geometry.h"
-#include "app/PictureFiles.h"
-#include "app/Selection.h"
+#include "document/PictureFiles.h"
+#include "document/Selection.h"
 #include "app/Statistics.h"
 #include "customfilter/CustomFilter.h"
 #include "platform/CommandGuard.h"

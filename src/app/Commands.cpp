@@ -1,7 +1,7 @@
 // The registry of window-less menu commands, built from the filter and geometry tables.
 #include "app/Commands.h"
 
-#include "app/Document.h"
+#include "document/Document.h"
 #include "app/Geometry.h"
 #include "filters/FilterCommands.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/Document.h"
+#include "document/Document.h"
 #include "platform/Bitmap.h"
 #include "platform/Rect.h"
 

@@ -25,7 +25,7 @@
 #include "app/Geometry.h"
 #include "app/Glyphs.h"
 #include "app/MenuTable.h"
-#include "app/PictureFiles.h"
+#include "document/PictureFiles.h"
 #include "app/QtDialogs.h"
 #include "app/Resize.h"
 #include "filters/FilterCommands.h"

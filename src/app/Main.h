@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <map>
 
-#include "app/Document.h"
+#include "document/Document.h"
 
 class QAction;
 class QMenu;

@@ -3,9 +3,9 @@
 #include <QAction>
 #include <QColor>
 
-#include "app/Document.h"
+#include "document/Document.h"
 #include "app/Main.h"
-#include "app/Selection.h"
+#include "document/Selection.h"
 #include "app/Statistics.h"
 #include "app/Zoom.h"
 #include "platform/CommandGuard.h"

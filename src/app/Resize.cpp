@@ -11,9 +11,9 @@
 #include <QScreen>
 #include <cstdint>
 
-#include "app/Document.h"
+#include "document/Document.h"
 #include "app/Geometry.h"
-#include "app/ScrollBar.h"
+#include "widgets/ScrollBar.h"
 #include "platform/CommandGuard.h"
 #include "platform/Errors.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <iterator>
 
-#include "app/Document.h"
+#include "document/Document.h"
 #include "platform/Cursor.h"
 #include "platform/Errors.h"
 #include "platform/Extended.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/Document.h"
+#include "document/Document.h"
 
 namespace lf {
 

@@ -11,7 +11,7 @@
 #include <system_error>
 #include <thread>
 
-#include "app/Document.h"
+#include "document/Document.h"
 #include "filters/SelectionPass.h"
 #include "platform/Cursor.h"
 

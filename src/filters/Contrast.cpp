@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Document.h"
+#include "document/Document.h"
 #include "filters/RowOps.h"
 #include "platform/Errors.h"
 #include "platform/Extended.h"

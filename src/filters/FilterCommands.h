@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Document.h"
+#include "document/Document.h"
 
 namespace lf {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/Document.h"
+#include "document/Document.h"
 #include "filters/SelectionPass.h"
 #include "platform/Cursor.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/Document.h"
+#include "document/Document.h"
 #include "filters/RowOps.h"
 
 namespace lf {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/Document.h"
+#include "document/Document.h"
 #include "filters/RowOps.h"
 
 namespace lf {

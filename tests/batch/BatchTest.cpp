@@ -6,7 +6,7 @@
 
 #include "app/Batch.h"
 #include "app/Commands.h"
-#include "app/Document.h"
+#include "document/Document.h"
 #include "platform/BmpCodec.h"
 #include "support/TestData.h"
 

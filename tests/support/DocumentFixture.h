@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Document.h"
+#include "document/Document.h"
 
 namespace lf::test {
 

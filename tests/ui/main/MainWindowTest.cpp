@@ -21,7 +21,7 @@
 #include <memory>
 #include <set>
 
-#include "app/Document.h"
+#include "document/Document.h"
 #include "app/Glyphs.h"
 #include "app/Main.h"
 #include "app/QtClipboard.h"

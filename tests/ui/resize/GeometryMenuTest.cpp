@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "app/Document.h"
+#include "document/Document.h"
 #include "app/Geometry.h"
 #include "app/Main.h"
-#include "app/PictureFiles.h"
+#include "document/PictureFiles.h"
 #include "app/Resize.h"
 #include "filters/Neighbourhood.h"
 #include "support/ScriptedDialogs.h"

@@ -10,10 +10,10 @@
 #include <QTest>
 #include <string>
 
-#include "app/Document.h"
+#include "document/Document.h"
 #include "app/Geometry.h"
 #include "app/Resize.h"
-#include "app/ScrollBar.h"
+#include "widgets/ScrollBar.h"
 #include "filters/Neighbourhood.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestData.h"

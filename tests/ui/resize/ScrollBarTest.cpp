@@ -5,7 +5,7 @@
 #include <QTest>
 #include <string>
 
-#include "app/ScrollBar.h"
+#include "widgets/ScrollBar.h"
 #include "platform/Errors.h"
 #include "support/ScriptedDialogs.h"
 

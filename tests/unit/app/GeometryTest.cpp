@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/Commands.h"
-#include "app/Document.h"
+#include "document/Document.h"
 #include "app/Geometry.h"
 #include "filters/Neighbourhood.h"
 #include "platform/Cursor.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/Document.h"
+#include "document/Document.h"
 #include "app/Statistics.h"
 #include "platform/Errors.h"
 #include "support/TestData.h"

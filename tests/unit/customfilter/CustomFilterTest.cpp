@@ -2,7 +2,7 @@
 // failing formula, and only the selection changing.
 #include <gtest/gtest.h>
 
-#include "app/Document.h"
+#include "document/Document.h"
 #include "customfilter/CustomFilter.h"
 #include "platform/Cursor.h"
 #include "support/TestData.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/Document.h"
+#include "document/Document.h"
 #include "filters/FilterCommands.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Document.h"
-#include "app/PictureFiles.h"
+#include "document/Document.h"
+#include "document/PictureFiles.h"
 #include "platform/BmpCodec.h"
 #include "platform/Errors.h"
 #include "platform/FileIO.h"

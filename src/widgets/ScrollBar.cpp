@@ -1,5 +1,5 @@
 // The scroll bar wrapper.
-#include "app/ScrollBar.h"
+#include "widgets/ScrollBar.h"
 
 #include <QKeyEvent>
 

@@ -1,5 +1,5 @@
 // The document variables and their routines.
-#include "app/Document.h"
+#include "document/Document.h"
 
 #include <utility>
 

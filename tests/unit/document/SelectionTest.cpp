@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Document.h"
-#include "app/Selection.h"
+#include "document/Document.h"
+#include "document/Selection.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestData.h"
 

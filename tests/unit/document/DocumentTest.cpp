@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "app/Document.h"
+#include "document/Document.h"
 #include "support/TestData.h"
 
 // Exhausted memory on request: the next array allocation of at least this many bytes fails,

@@ -1,7 +1,7 @@
 // Opening and saving picture files over the BMP and JPEG codecs.
-#include "app/PictureFiles.h"
+#include "document/PictureFiles.h"
 
-#include "app/Document.h"
+#include "document/Document.h"
 #include "platform/BmpCodec.h"
 #include "platform/Dialogs.h"
 #include "platform/JpegCodec.h"

@@ -1,7 +1,7 @@
 // Selecting with the mouse, without the window.
-#include "app/Selection.h"
+#include "document/Selection.h"
 
-#include "app/Document.h"
+#include "document/Document.h"
 #include "platform/Dialogs.h"
 
 namespace lf {
