@@ -364,11 +364,8 @@ void TMainForm::PasteMenuClick() {
         ShowInformation("No clipboard data available.");
         return;
     }
-    MainBitmap = std::move(*picture);
     CurrentFile.clear();
-    SelectAll();
-    ReDraw();
-    PictureArrived();
+    PictureArrives(std::move(*picture));
 }
 
 // Commands whose windows come later: present in the menus, doing nothing yet.

@@ -77,6 +77,29 @@ void RestoreUndo() {
 
 void ReDraw() { view->ReDraw(); }
 
+void PictureArrives(Bitmap&& picture) {
+    MainBitmap = std::move(picture);
+    SelectAll();
+    ReDraw();
+    view->PictureArrived();
+}
+
+namespace {
+MainWindowHooks mainWindowHooks;
+}
+
+void InstallMainWindowHooks(MainWindowHooks hooks) { mainWindowHooks = std::move(hooks); }
+void EnableMainWindow(bool enabled) {
+    if (mainWindowHooks.setEnabled) mainWindowHooks.setEnabled(enabled);
+}
+void ShowMainWindow(bool visible) {
+    if (mainWindowHooks.setVisible) mainWindowHooks.setVisible(visible);
+}
+void MoveMainWindow(int left, int top) {
+    if (mainWindowHooks.move) mainWindowHooks.move(left, top);
+}
+TPoint MainWindowPosition() { return mainWindowHooks.position ? mainWindowHooks.position() : TPoint{}; }
+
 std::string WindowCaption() {
     return CurrentFile.empty() ? std::string(kApplicationTitle)
                                : std::string(kApplicationTitle) + " - " + CurrentFile;

@@ -56,6 +56,25 @@ void UpdateUndo();
 void RestoreUndo();
 void ReDraw();  // asks the installed view
 
+// A picture arrives (a file, a paste, the retouch result, a webcam snapshot, a scan): it becomes
+// the picture, the whole of it is selected, the window redraws and the six commands that need a
+// picture are enabled. Neither the file name nor the undo state changes.
+void PictureArrives(Bitmap&& picture);
+
+// What a feature window may do to the main window, without knowing its class: the main window
+// installs these; until then (the batch tool, unit tests) they do nothing.
+struct MainWindowHooks {
+    std::function<void(bool enabled)> setEnabled;
+    std::function<void(bool visible)> setVisible;
+    std::function<void(int left, int top)> move;  // the frame's top-left corner on the screen
+    std::function<TPoint()> position;             // the same corner
+};
+void InstallMainWindowHooks(MainWindowHooks hooks);
+void EnableMainWindow(bool enabled);
+void ShowMainWindow(bool visible);
+void MoveMainWindow(int left, int top);
+TPoint MainWindowPosition();  // (0, 0) without a window
+
 // Title rule: "Lumaforge", or "Lumaforge - " and the file.
 std::string WindowCaption();
 inline constexpr const char* kApplicationTitle = "Lumaforge";

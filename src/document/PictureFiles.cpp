@@ -23,11 +23,7 @@ void OpenFile(const std::string& fileName) {
         ShowInformation(kOpenRefusal);
         return;
     }
-    Bitmap picture = kind == PictureFileKind::Bitmap ? LoadBmpFile(fileName) : LoadJpegFile(fileName);
-    MainBitmap = std::move(picture);
-    SelectAll();
-    ReDraw();
-    CurrentView().PictureArrived();
+    PictureArrives(kind == PictureFileKind::Bitmap ? LoadBmpFile(fileName) : LoadJpegFile(fileName));
 }
 
 void SaveFile(const std::string& fileName) {

@@ -1,6 +1,8 @@
 // The dialog seam and its default, silent implementation.
 #include "platform/Dialogs.h"
 
+#include <utility>
+
 #include "platform/Errors.h"
 
 namespace lf {
@@ -11,6 +13,7 @@ public:
     void Information(const std::string&) override {}
     bool Confirm(const std::string&) override { return false; }
     void ErrorBox(const std::string&) override {}
+    void MessageBox(const std::string&, const std::string&, Icon) override {}
     std::optional<std::string> OpenFileName(const std::string&) override { return std::nullopt; }
     std::optional<std::string> SaveFileName(const std::string&, const std::string&) override {
         return std::nullopt;
@@ -30,6 +33,40 @@ Dialogs* InstallDialogs(Dialogs* d) {
     return old;
 }
 
-void ShowErrorBox(const std::string& message) { CurrentDialogs().ErrorBox(ErrorBoxText(message)); }
+namespace {
+
+std::function<void()>& AfterBox() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+void BoxClosed() {
+    if (AfterBox()) AfterBox()();
+}
+
+}  // namespace
+
+void SetAfterBoxHook(std::function<void()> hook) { AfterBox() = std::move(hook); }
+
+void ShowInformation(const std::string& text) {
+    CurrentDialogs().Information(text);
+    BoxClosed();
+}
+
+bool AskConfirmation(const std::string& text) {
+    const bool yes = CurrentDialogs().Confirm(text);
+    BoxClosed();
+    return yes;
+}
+
+void ShowErrorBox(const std::string& message) {
+    CurrentDialogs().ErrorBox(ErrorBoxText(message));
+    BoxClosed();
+}
+
+void ShowMessageBox(const std::string& caption, const std::string& text, Dialogs::Icon icon) {
+    CurrentDialogs().MessageBox(caption, text, icon);
+    BoxClosed();
+}
 
 }  // namespace lf

@@ -2,6 +2,7 @@
 // install a script that answers them and records every text, the batch tool prints them.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,10 @@ public:
     // The application's error box, captioned with the application title. The text is shown
     // as given: callers pass ErrorBoxText(message).
     virtual void ErrorBox(const std::string& text) = 0;
+    // A message box with a caption and icon of its own (the scanner layer's "TWAIN Error" and
+    // "MultiTWAIN" boxes) and one OK button.
+    enum class Icon { Information, Warning, Error };
+    virtual void MessageBox(const std::string& caption, const std::string& text, Icon icon) = 0;
     // File dialogs: the chosen path, or nothing on Cancel. The filter is in the
     // "Name|*.a;*.b|Name|*.c" notation; defaultExtension completes a name typed without one.
     virtual std::optional<std::string> OpenFileName(const std::string& filter) = 0;
@@ -29,9 +34,14 @@ Dialogs& CurrentDialogs();
 // Installs d (not owned) and returns the one it replaces.
 Dialogs* InstallDialogs(Dialogs* d);
 
-// Shortcuts for the three boxes.
-inline void ShowInformation(const std::string& text) { CurrentDialogs().Information(text); }
-inline bool AskConfirmation(const std::string& text) { return CurrentDialogs().Confirm(text); }
+// Runs after every box that the shortcuts below show has closed: the window beneath repaints,
+// as it does on the original platform when a box uncovers it. Empty by default.
+void SetAfterBoxHook(std::function<void()> hook);
+
+// Shortcuts for the boxes; each runs the after-box hook once the box has closed.
+void ShowInformation(const std::string& text);
+bool AskConfirmation(const std::string& text);
 void ShowErrorBox(const std::string& message);  // applies the full-stop rule
+void ShowMessageBox(const std::string& caption, const std::string& text, Dialogs::Icon icon);
 
 }  // namespace lf

@@ -15,6 +15,12 @@ struct TRect {
     friend bool operator==(const TRect&, const TRect&) = default;
 };
 
+struct TPoint {
+    int32_t X = 0;
+    int32_t Y = 0;
+    friend bool operator==(const TPoint&, const TPoint&) = default;
+};
+
 inline TRect Rect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     return TRect{left, top, right, bottom};
 }

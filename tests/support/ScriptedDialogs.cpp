@@ -31,6 +31,11 @@ bool ScriptedDialogs::Confirm(const std::string& text) {
 
 void ScriptedDialogs::ErrorBox(const std::string& text) { shown.push_back({ShownMessage::Error, text}); }
 
+void ScriptedDialogs::MessageBox(const std::string& caption, const std::string& text, Icon icon) {
+    shown.push_back({ShownMessage::Message, text, caption});
+    messageIcons.push_back(icon);
+}
+
 std::optional<std::string> ScriptedDialogs::OpenFileName(const std::string& filter) {
     fileDialogFilters.push_back(filter);
     fileDialogDefaultExtensions.emplace_back();

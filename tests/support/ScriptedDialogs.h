@@ -12,8 +12,9 @@
 namespace lf::test {
 
 struct ShownMessage {
-    enum Kind { Information, Confirm, Error } kind;
+    enum Kind { Information, Confirm, Error, Message } kind;
     std::string text;
+    std::string caption = {};  // a Message box's own caption; empty for the other boxes
     friend bool operator==(const ShownMessage&, const ShownMessage&) = default;
 };
 
@@ -38,6 +39,8 @@ public:
     void Information(const std::string& text) override;
     bool Confirm(const std::string& text) override;
     void ErrorBox(const std::string& text) override;
+    void MessageBox(const std::string& caption, const std::string& text, Icon icon) override;
+    std::vector<Icon> messageIcons;  // the icon of each Message box, in order
     std::optional<std::string> OpenFileName(const std::string& filter) override;
     std::optional<std::string> SaveFileName(const std::string& filter,
                                             const std::string& defaultExtension) override;

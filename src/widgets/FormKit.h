@@ -1,0 +1,113 @@
+// The form kit: a window is its controls plus its handlers. Each control is placed at its
+// documented position and size, given in design units (the pixels of a layout made for an
+// 8-point "MS Sans Serif": about 5 pixels an average character, a 13-pixel line), and the kit
+// scales the whole form to the font in use, as the original toolkit scaled a form by its
+// font's metrics. The scale grows further where a text would not fit its control, so no text
+// is ever clipped whatever the font; a font change re-places everything.
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QWidget;
+
+namespace lf {
+
+class ScrollBar;
+class Shape;
+
+inline constexpr double kDesignCharWidth = 5.0;
+inline constexpr double kDesignLineHeight = 13.0;
+
+// Whether a control's text shows whole: the room the style gives its text against what the
+// text needs, at the control's current size and font. Labels, buttons, check boxes, radio
+// buttons and group box titles; other widgets always fit.
+bool TextFits(const QWidget* control);
+
+class FormKit : public QObject {
+    Q_OBJECT
+public:
+    // form: the window; its client area is clientWidth × clientHeight design units.
+    FormKit(QWidget* form, int clientWidth, int clientHeight);
+
+    using Handler = std::function<void()>;
+
+    // A label. With a size of 0 × 0 it is sized to its text (the platform's AutoSize).
+    QLabel* Label(QWidget* parent, const char* name, const QString& text, QRect place);
+    QLabel* Label(QWidget* parent, const char* name, const QString& text, QPoint at) {
+        return Label(parent, name, text, QRect(at, QSize(0, 0)));
+    }
+    QPushButton* Button(QWidget* parent, const char* name, const QString& text, const QString& hint,
+                        QRect place, Handler onClick);
+    // A check box; onClick runs whenever its tick changes, by the user or by code.
+    QCheckBox* CheckBox(QWidget* parent, const char* name, const QString& text, QRect place,
+                        Handler onClick = {});
+    // A radio button; the buttons with one parent form a group. onClick runs when it is chosen.
+    QRadioButton* RadioButton(QWidget* parent, const char* name, const QString& text, QRect place,
+                              Handler onClick = {});
+    QGroupBox* GroupBox(QWidget* parent, const char* name, const QString& title, QRect place);
+    // A horizontal bar with min..max and position; onChange runs on every real change.
+    ScrollBar* HorizontalScrollBar(QWidget* parent, const char* name, QRect place, int min, int max,
+                                   int position, Handler onChange = {});
+    // A one-line edit box; onChange runs on every change of its text, by the user or by code.
+    QLineEdit* Edit(QWidget* parent, const char* name, const QString& text, QRect place,
+                    Handler onChange = {});
+    // A drop-down list; onChange runs when the user chooses a line.
+    QComboBox* ComboBox(QWidget* parent, const char* name, QRect place, Handler onChange = {});
+    Shape* Shape(QWidget* parent, const char* name, QRect place);
+    // An image: a label that shows a picture, stretched to its place.
+    QLabel* Image(QWidget* parent, const char* name, QRect place);
+    QFrame* Panel(QWidget* parent, const char* name, QRect place);
+    QTabWidget* PageControl(QWidget* parent, const char* name, QRect place);
+    QWidget* TabSheet(QTabWidget* pages, const char* name, const QString& caption);
+
+    // Places a widget made elsewhere (a colour grid, a preview area) at a design rectangle.
+    void Place(QWidget* control, QRect place);
+
+    // Places everything again for the form's current font; the constructor's caller runs it
+    // once all controls exist, and a font change runs it again.
+    void Arrange();
+
+    double ScaleX() const { return scaleX_; }
+    double ScaleY() const { return scaleY_; }
+    // A design rectangle at the current scale.
+    QRect Scaled(QRect place) const;
+    QSize ClientSize() const;
+
+    // Runs handler inside the command guard (an error reaches the error box).
+    static void RunHandler(const Handler& handler);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Placed {
+        QWidget* control;
+        QRect place;
+        bool autoSize;
+    };
+    void Apply();
+
+    QWidget* form_;
+    QSize client_;
+    std::vector<Placed> placed_;
+    double scaleX_ = 1.0;
+    double scaleY_ = 1.0;
+    bool arranging_ = false;
+};
+
+}  // namespace lf
