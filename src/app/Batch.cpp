@@ -35,6 +35,9 @@ public:
     void Information(const std::string& text) override { err_ << TerminalText(text) << '\n'; }
     bool Confirm(const std::string&) override { return true; }  // only "File exists. Overwrite?"
     void ErrorBox(const std::string& text) override { err_ << TerminalText(text) << '\n'; }
+    void MessageBox(const std::string& caption, const std::string& text, Icon) override {
+        err_ << caption << ": " << TerminalText(text) << '\n';
+    }
     std::optional<std::string> OpenFileName(const std::string&) override { return std::nullopt; }
     std::optional<std::string> SaveFileName(const std::string&, const std::string&) override {
         return std::nullopt;

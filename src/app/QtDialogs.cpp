@@ -38,6 +38,13 @@ bool QtDialogs::Confirm(const std::string& text) {
 
 void QtDialogs::ErrorBox(const std::string& text) { ShowBox(QMessageBox::Critical, "Lumaforge", text); }
 
+void QtDialogs::MessageBox(const std::string& caption, const std::string& text, Icon icon) {
+    const QMessageBox::Icon shown = icon == Icon::Error     ? QMessageBox::Critical
+                                    : icon == Icon::Warning ? QMessageBox::Warning
+                                                            : QMessageBox::Information;
+    ShowBox(shown, caption.c_str(), text);
+}
+
 std::optional<std::string> QtDialogs::OpenFileName(const std::string& filter) {
     const QString name =
         QFileDialog::getOpenFileName(BoxParent(), QString(), lastFolder_, QtFileFilter(filter));

@@ -189,7 +189,7 @@ QComboBox* FormKit::ComboBox(QWidget* parent, const char* name, QRect place, Han
     return box;
 }
 
-Shape* FormKit::Shape(QWidget* parent, const char* name, QRect place) {
+Shape* FormKit::ShapeControl(QWidget* parent, const char* name, QRect place) {
     auto* shape = new lf::Shape(parent);
     shape->setObjectName(name);
     Place(shape, place);

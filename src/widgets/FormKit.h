@@ -68,7 +68,7 @@ public:
                     Handler onChange = {});
     // A drop-down list; onChange runs when the user chooses a line.
     QComboBox* ComboBox(QWidget* parent, const char* name, QRect place, Handler onChange = {});
-    Shape* Shape(QWidget* parent, const char* name, QRect place);
+    lf::Shape* ShapeControl(QWidget* parent, const char* name, QRect place);
     // An image: a label that shows a picture, stretched to its place.
     QLabel* Image(QWidget* parent, const char* name, QRect place);
     QFrame* Panel(QWidget* parent, const char* name, QRect place);
