@@ -28,6 +28,7 @@
 #include "document/PictureFiles.h"
 #include "app/QtDialogs.h"
 #include "app/Resize.h"
+#include "widgets/MenuBar.h"
 #include "filters/FilterCommands.h"
 #include "platform/Clipboard.h"
 #include "platform/CommandGuard.h"
@@ -114,6 +115,9 @@ TMainForm::TMainForm(const QStringList& parameters, QWidget* parent) : QMainWind
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
+    menuBar_ = new WrappingMenuBar(this);
+    setMenuWidget(menuBar_);
+
     scrollArea_ = new QScrollArea(this);
     scrollArea_->setObjectName("ClientScrollArea");
     scrollArea_->setFrameShape(QFrame::NoFrame);
@@ -124,10 +128,27 @@ TMainForm::TMainForm(const QStringList& parameters, QWidget* parent) : QMainWind
     setCentralWidget(scrollArea_);
 
     SetDocumentView(this);
+    // The window repaints when a box that covered it closes, and every repaint is a redraw.
+    SetAfterBoxHook([this] {
+        try {
+            ReDraw();
+        } catch (...) {
+            // A redraw that cannot allocate leaves the last picture shown; the box that just
+            // closed has already said what went wrong.
+        }
+    });
+    InstallMainWindowHooks({
+        [this](bool enabled) { setEnabled(enabled); },
+        [this](bool visible) { setVisible(visible); },
+        [this](int left, int top) { move(left, top); },
+        [this] { return TPoint{x(), y()}; },
+    });
     FormCreate(parameters);
 }
 
 TMainForm::~TMainForm() {
+    SetAfterBoxHook({});
+    InstallMainWindowHooks({});
     if (&CurrentView() == this) SetDocumentView(nullptr);
     if (MainForm == this) MainForm = nullptr;
 }
@@ -170,7 +191,7 @@ void TMainForm::BuildMenus() {
         parentOf[component] = QString::fromUtf8(entry.parent);
 
         if (submenus.count(entry.component)) {
-            QMenu* menu = parentMenu ? parentMenu->addMenu(caption) : menuBar()->addMenu(caption);
+            QMenu* menu = parentMenu ? parentMenu->addMenu(caption) : menuBar_->AddMenu(caption);
             menu->setObjectName(component);
             menu->menuAction()->setObjectName(component);
             // Disabling a submenu's own action makes everything under it unreachable.
@@ -185,7 +206,11 @@ void TMainForm::BuildMenus() {
             action = parentMenu->addSeparator();
         } else {
             action = parentMenu->addAction(Glyph(entry.glyph), caption);
-            if (*entry.shortcut) action->setShortcut(QKeySequence(QString::fromUtf8(entry.shortcut)));
+            if (*entry.shortcut) {
+                action->setShortcut(QKeySequence(QString::fromUtf8(entry.shortcut)));
+                // The shortcuts also work while one of the program's tool windows is active.
+                action->setShortcutContext(Qt::ApplicationShortcut);
+            }
             action->setCheckable(entry.checkable);
             action->setEnabled(entry.enabledAtStart);
         }
@@ -207,8 +232,9 @@ void TMainForm::BuildMenus() {
             // The check mark is the handler's to set (it shows a window's visibility), so
             // undo the toggle that the trigger itself made.
             if (action->isCheckable()) action->setChecked(!checked);
-            // A disabled item, or one inside a disabled submenu, cannot be chosen.
-            if (!action->isEnabled()) return;
+            // A disabled item, or one inside a disabled submenu, cannot be chosen; nor can
+            // anything while the main window itself is disabled.
+            if (!action->isEnabled() || !isEnabled()) return;
             for (QString up = parentOf.at(action->objectName()); !up.isEmpty(); up = parentOf.at(up))
                 if (!actions_.at(up)->isEnabled()) return;
             RunGuarded(run);
@@ -289,7 +315,7 @@ void TMainForm::FitWindowToClient(int width, int height) {
     // scroll bars, rather than in a window larger than the screen.
     const QRect available = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
     const int maxWidth = std::max(kMinimumClientWidth, available.width() - 16);
-    const int maxHeight = std::max(64, available.height() - menuBar()->sizeHint().height() - 48);
+    const int maxHeight = std::max(64, available.height() - menuBar_->sizeHint().height() - 48);
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     bool scrollX = width > maxWidth;
     bool scrollY = height > maxHeight;
@@ -302,8 +328,8 @@ void TMainForm::FitWindowToClient(int width, int height) {
                               scrolled ? std::min(height + (scrollX ? bar : 0), maxHeight) : height);
 
     const int areaW = scrollArea_->width();
-    const int menuHeight = menuBar()->heightForWidth(areaW) > 0 ? menuBar()->heightForWidth(areaW)
-                                                                : menuBar()->sizeHint().height();
+    // All six menus stay on the bar: at a narrow width it wraps onto more rows.
+    const int menuHeight = menuBar_->Wrap(areaW);
     setFixedSize(areaW, scrollArea_->height() + menuHeight);
 }
 
@@ -378,10 +404,7 @@ void TMainForm::ScanMenuClick() {}
 void TMainForm::AboutMenuClick() {}
 
 void TMainForm::ResizeMenuClick() {
-    // The program entry creates the window; a main window made without it (a test) gets one
-    // here, which like every form lives until the process ends.
-    if (!ResizeForm) ResizeForm = new TResizeForm();
-    ResizeForm->Open();
+    if (ResizeForm) ResizeForm->Open();
 }
 
 }  // namespace lf

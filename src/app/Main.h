@@ -17,6 +17,7 @@ class QScrollArea;
 namespace lf {
 
 class Canvas;
+class WrappingMenuBar;
 
 class TMainForm : public QMainWindow, public DocumentView {
     Q_OBJECT
@@ -73,6 +74,8 @@ public:
     // nullptr. A submenu's action is the one whose enabling enables everything under it.
     QAction* Action(const QString& componentName) const;
     QMenu* Menu(const QString& componentName) const;
+    // The menu bar, whose rows hold the six menus.
+    WrappingMenuBar* MenuBar() const { return menuBar_; }
 
     void SetCaption(const QString& caption);
 
@@ -89,6 +92,7 @@ private:
     void RenderScreen();
     void FitWindowToClient(int width, int height);
 
+    WrappingMenuBar* menuBar_ = nullptr;
     Canvas* canvas_ = nullptr;
     QScrollArea* scrollArea_ = nullptr;
     std::map<QString, QAction*> actions_;

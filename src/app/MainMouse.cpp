@@ -30,12 +30,6 @@ void DrawStartMarker(QImage& screen, int x, int y) {
     }
 }
 
-TZoomForm& TheZoomForm() {
-    // The program entry creates it; a window made without it (a test) still gets one, which
-    // like every form lives until the process ends.
-    if (!ZoomForm) ZoomForm = new TZoomForm();
-    return *ZoomForm;
-}
 
 }  // namespace
 
@@ -56,7 +50,7 @@ void TMainForm::FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int
 }
 
 void TMainForm::FormMouseMove(Qt::KeyboardModifiers, int x, int y) {
-    RunGuarded([&] { TheZoomForm().Feed(Screen(), x, y); });
+    if (ZoomForm) RunGuarded([&] { ZoomForm->Feed(Screen(), x, y); });
 }
 
 void TMainForm::FormMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
@@ -69,9 +63,9 @@ void TMainForm::SelectallMenuClick() {
 }
 
 void TMainForm::ZoomMenuClick() {
-    TZoomForm& zoom = TheZoomForm();
-    zoom.setVisible(!zoom.isVisible());
-    if (QAction* item = Action("ZoomMenu")) item->setChecked(zoom.isVisible());
+    if (!ZoomForm) return;
+    ZoomForm->setVisible(!ZoomForm->isVisible());
+    if (QAction* item = Action("ZoomMenu")) item->setChecked(ZoomForm->isVisible());
 }
 
 void TMainForm::StatisticsMenuClick() { ShowInformation(StatisticsReport()); }

@@ -1,5 +1,6 @@
 // The main window as a user meets it: start-up, the redrawn client area, the menus, files,
 // clipboard, undo and leaving, driven through the menu items by name and the answered dialogs.
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -28,6 +29,8 @@
 #include "app/QtDialogs.h"
 #include "filters/FilterCommands.h"
 #include "platform/Clipboard.h"
+#include "support/Forms.h"
+#include "widgets/MenuBar.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestData.h"
 
@@ -78,13 +81,14 @@ protected:
         QGuiApplication::clipboard()->clear();
     }
     void TearDown() override {
-        form_.reset();
+        forms_.reset();
         InstallClipboard(previousClipboard_);
         ResetDocument();
     }
 
     TMainForm& Start(const QStringList& parameters = {}) {
-        form_ = std::make_unique<TMainForm>(parameters);
+        forms_.emplace(parameters);
+        form_ = MainForm;
         form_->show();
         return *form_;
     }
@@ -114,7 +118,8 @@ protected:
     test::ScriptedDialogs dialogs_;
     QtClipboard clipboard_;
     Clipboard* previousClipboard_ = nullptr;
-    std::unique_ptr<TMainForm> form_;
+    std::optional<test::ProgramForms> forms_;
+    TMainForm* form_ = nullptr;
 };
 
 const char* const kPictureCommands[] = {"SaveasMenu", "PrintMenu", "FiltersMenu",
@@ -635,7 +640,7 @@ TEST_F(MainWindowTest, MenuItemsCarryTheirCaptionsShortcutsAndGlyphs) {
         EXPECT_EQ(!action->icon().isNull(), c.glyph) << c.name;
     }
     QStringList bar;
-    for (QAction* a : form.menuBar()->actions()) bar << a->objectName();
+    for (QAction* a : form.MenuBar()->MenuActions()) bar << a->objectName();
     EXPECT_EQ(bar,
               QStringList({"FileMenu", "EditMenu", "FiltersMenu", "DeformMenu", "SourcesMenu", "HelpMenu"}));
     EXPECT_TRUE(form.findChild<QAction*>("ZoomMenu")->isCheckable());

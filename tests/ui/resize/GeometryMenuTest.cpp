@@ -1,5 +1,6 @@
 // The geometry commands and the resize window reached as a user reaches them: from the main
 // window's menu, on a picture opened at start-up, with the window's size and undo read after.
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -15,6 +16,7 @@
 #include "document/PictureFiles.h"
 #include "app/Resize.h"
 #include "filters/Neighbourhood.h"
+#include "support/Forms.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestData.h"
 
@@ -25,9 +27,7 @@ class GeometryMenu : public ::testing::Test {
 protected:
     void SetUp() override { ResetDocument(); }
     void TearDown() override {
-        main_.reset();
-        delete ResizeForm;
-        ResizeForm = nullptr;
+        forms_.reset();
         ResetDocument();
     }
 
@@ -37,7 +37,8 @@ protected:
         MainBitmap = picture;
         SaveFile(path);
         ResetDocument();
-        main_ = std::make_unique<TMainForm>(QStringList{QString::fromStdString(path)});
+        forms_.emplace(QStringList{QString::fromStdString(path)});
+        main_ = MainForm;
         main_->show();
         return *main_;
     }
@@ -54,7 +55,8 @@ protected:
 
     test::TempDir temp_;
     test::ScriptedDialogs dialogs_;
-    std::unique_ptr<TMainForm> main_;
+    std::optional<test::ProgramForms> forms_;
+    TMainForm* main_ = nullptr;
 };
 
 // Stripes the 3 × 3 mean visibly changes.

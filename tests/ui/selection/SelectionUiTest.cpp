@@ -1,6 +1,7 @@
 // Selecting with the mouse, select-all, the zoom window and the statistics report, as a user
 // meets them: presses and drags on the canvas, menu items triggered by name, then the
 // selection, the caption, the screen, the zoom window's pixels and the message texts.
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -18,6 +19,7 @@
 #include "app/Zoom.h"
 #include "platform/Clipboard.h"
 #include "platform/Cursor.h"
+#include "support/Forms.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestData.h"
 
@@ -45,19 +47,16 @@ class SelectionUiTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetDocument();
-        // The program entry creates the zoom window right after the main window.
-        form = std::make_unique<TMainForm>();
-        if (!ZoomForm) ZoomForm = new TZoomForm();
-        ZoomForm->hide();
+        forms.emplace();
+        form = MainForm;
         ZoomMenu()->setChecked(false);
         Arrive(PatternPicture(100, 50), kFile);
         form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
         dialogs.shown.clear();
     }
     void TearDown() override {
-        ZoomForm->hide();
-        form.reset();
+        forms.reset();
         ResetDocument();
     }
 
@@ -83,7 +82,7 @@ protected:
     void MoveTo(QPoint p) {
         QTest::mouseMove(Canvas(), p + QPoint(1, 1));
         if (p.isNull())
-            QTest::mouseMove(form.get(), Canvas()->mapTo(form.get(), p));
+            QTest::mouseMove(form, Canvas()->mapTo(form, p));
         else
             QTest::mouseMove(Canvas(), p);
     }
@@ -115,7 +114,8 @@ protected:
     }
 
     test::ScriptedDialogs dialogs;
-    std::unique_ptr<TMainForm> form;
+    std::optional<test::ProgramForms> forms;
+    TMainForm* form = nullptr;
 };
 
 TEST_F(SelectionUiTest, DraggingTenByTwentyMarksAndFramesTheSelection) {
@@ -201,8 +201,8 @@ TEST_F(SelectionUiTest, CtrlAAndTheMenuItemSelectAllAfterADrag) {
     ASSERT_NE(selectAll, nullptr);
     EXPECT_EQ(selectAll->shortcut(), QKeySequence("Ctrl+A"));
     form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    QTest::keyClick(form.get(), Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    QTest::keyClick(form, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(SelRect, Rect(0, 0, 99, 49));
     Drag(QPoint(10, 10), QPoint(19, 29));
     selectAll->trigger();
@@ -222,7 +222,7 @@ TEST_F(SelectionUiTest, ARedrawOutOfMemoryAfterTheReleaseReachesTheErrorBox) {
     struct Restore {
         TMainForm* form;
         ~Restore() { SetDocumentView(form); }
-    } restore{form.get()};
+    } restore{form};
     SetDocumentView(&failing);
     EXPECT_NO_THROW(Drag(QPoint(10, 10), QPoint(19, 29)));
     EXPECT_EQ(dialogs.shown,

@@ -1,0 +1,25 @@
+// The forms in their fixed order: main, zoom, video, resize, print, about, retouch, palette,
+// custom filter.
+#include "app/Forms.h"
+
+#include "app/Main.h"
+#include "app/Resize.h"
+#include "app/Zoom.h"
+
+namespace lf {
+
+void CreateForms(const QStringList& parameters) {
+    new TMainForm(parameters);
+    ZoomForm = new TZoomForm();
+    ResizeForm = new TResizeForm();
+}
+
+void DestroyForms() {
+    delete ResizeForm;
+    ResizeForm = nullptr;
+    delete ZoomForm;
+    ZoomForm = nullptr;
+    delete MainForm;  // clears MainForm itself
+}
+
+}  // namespace lf
