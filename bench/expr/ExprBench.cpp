@@ -9,8 +9,8 @@
 #include <string>
 
 #include "BenchSupport.h"
-#include "document/Document.h"
 #include "customfilter/CustomFilter.h"
+#include "document/Document.h"
 #include "expr/Parser.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <random>
 #include <vector>
 
-#include "document/Document.h"
 #include "app/Geometry.h"
+#include "document/Document.h"
 
 namespace {
 

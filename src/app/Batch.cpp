@@ -6,12 +6,12 @@
 #include <optional>
 
 #include "app/Commands.h"
-#include "document/Document.h"
 #include "app/Geometry.h"
-#include "document/PictureFiles.h"
-#include "document/Selection.h"
 #include "app/Statistics.h"
 #include "customfilter/CustomFilter.h"
+#include "document/Document.h"
+#include "document/PictureFiles.h"
+#include "document/Selection.h"
 #include "platform/CommandGuard.h"
 #include "platform/Dialogs.h"
 

@@ -1,8 +1,8 @@
 // The registry of window-less menu commands, built from the filter and geometry tables.
 #include "app/Commands.h"
 
-#include "document/Document.h"
 #include "app/Geometry.h"
+#include "document/Document.h"
 #include "filters/FilterCommands.h"
 
 namespace lf {

@@ -25,15 +25,15 @@
 #include "app/Geometry.h"
 #include "app/Glyphs.h"
 #include "app/MenuTable.h"
-#include "document/PictureFiles.h"
 #include "app/QtDialogs.h"
 #include "app/Resize.h"
-#include "widgets/MenuBar.h"
+#include "document/PictureFiles.h"
 #include "filters/FilterCommands.h"
 #include "platform/Clipboard.h"
 #include "platform/CommandGuard.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "widgets/MenuBar.h"
 
 namespace lf {
 
@@ -141,7 +141,9 @@ TMainForm::TMainForm(const QStringList& parameters, QWidget* parent) : QMainWind
         [this](bool enabled) { setEnabled(enabled); },
         [this](bool visible) { setVisible(visible); },
         [this](int left, int top) { move(left, top); },
-        [this] { return TPoint{x(), y()}; },
+        [this] {
+            return TPoint{x(), y()};
+        },
     });
     FormCreate(parameters);
 }

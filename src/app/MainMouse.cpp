@@ -3,11 +3,11 @@
 #include <QAction>
 #include <QColor>
 
-#include "document/Document.h"
 #include "app/Main.h"
-#include "document/Selection.h"
 #include "app/Statistics.h"
 #include "app/Zoom.h"
+#include "document/Document.h"
+#include "document/Selection.h"
 #include "platform/CommandGuard.h"
 #include "platform/Dialogs.h"
 
@@ -29,7 +29,6 @@ void DrawStartMarker(QImage& screen, int x, int y) {
         plot(x, y + i);
     }
 }
-
 
 }  // namespace
 

@@ -7,12 +7,39 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStringList>
+
+#include "app/Main.h"
 
 namespace lf {
 namespace {
 
-QWidget* BoxParent() { return QApplication::activeWindow(); }
+// A box belongs to the window the user is working in, and is centred on it: the active window,
+// or the main window when none is active (a box during start-up).
+QWidget* BoxParent() {
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    if (MainForm && MainForm->isVisible()) return MainForm;
+    return nullptr;
+}
+
+// Qt's own file dialog opens at a size where the name column is cut; make it large enough for
+// about 90 characters across and 28 lines, within the screen.
+void SizeFileDialog(QFileDialog& dialog) {
+    const QFontMetrics metrics(dialog.font());
+    QSize wanted(metrics.averageCharWidth() * 90, metrics.lineSpacing() * 28);
+    if (const QScreen* screen = dialog.screen())
+        wanted = wanted.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    dialog.resize(wanted.expandedTo(dialog.sizeHint()));
+}
+
+std::optional<QString> RunFileDialog(QFileDialog& dialog) {
+    SizeFileDialog(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    const QString name = dialog.selectedFiles().first();
+    if (name.isEmpty()) return std::nullopt;
+    return name;
+}
 
 void ShowBox(QMessageBox::Icon icon, const char* caption, const std::string& text) {
     QMessageBox box(icon, caption, QString::fromStdString(text), QMessageBox::Ok, BoxParent());
@@ -46,22 +73,26 @@ void QtDialogs::MessageBox(const std::string& caption, const std::string& text, 
 }
 
 std::optional<std::string> QtDialogs::OpenFileName(const std::string& filter) {
-    const QString name =
-        QFileDialog::getOpenFileName(BoxParent(), QString(), lastFolder_, QtFileFilter(filter));
-    if (name.isEmpty()) return std::nullopt;
-    lastFolder_ = QFileInfo(name).absolutePath();
-    return QFile::encodeName(name).toStdString();
+    QFileDialog dialog(BoxParent(), QString(), lastFolder_, QtFileFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    const std::optional<QString> name = RunFileDialog(dialog);
+    if (!name) return std::nullopt;
+    lastFolder_ = QFileInfo(*name).absolutePath();
+    return QFile::encodeName(*name).toStdString();
 }
 
 std::optional<std::string> QtDialogs::SaveFileName(const std::string& filter,
                                                    const std::string& defaultExtension) {
     // The program asks "File exists. Overwrite?" itself, after the default extension is added.
-    const QString name =
-        QFileDialog::getSaveFileName(BoxParent(), QString(), lastFolder_, QtFileFilter(filter), nullptr,
-                                     QFileDialog::DontConfirmOverwrite);
-    if (name.isEmpty()) return std::nullopt;
-    lastFolder_ = QFileInfo(name).absolutePath();
-    return WithDefaultExtension(QFile::encodeName(name).toStdString(), defaultExtension);
+    QFileDialog dialog(BoxParent(), QString(), lastFolder_, QtFileFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    const std::optional<QString> name = RunFileDialog(dialog);
+    if (!name) return std::nullopt;
+    lastFolder_ = QFileInfo(*name).absolutePath();
+    return WithDefaultExtension(QFile::encodeName(*name).toStdString(), defaultExtension);
 }
 
 QString QtFileFilter(const std::string& filter) {

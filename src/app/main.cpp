@@ -4,9 +4,9 @@
 #include <QApplication>
 #include <QCursor>
 
+#include "app/Forms.h"
 #include "app/QtClipboard.h"
 #include "app/QtDialogs.h"
-#include "app/Forms.h"
 #include "platform/Clipboard.h"
 #include "platform/Cursor.h"
 #include "platform/Dialogs.h"

@@ -48,8 +48,7 @@ void ResetDocument() {
 void SelectAll() { SelRect = Rect(0, 0, MainBitmap.Width() - 1, MainBitmap.Height() - 1); }
 
 bool NothingSelected() {
-    return int64_t{SelRect.Right} - SelRect.Left + 1 <= 1 ||
-           int64_t{SelRect.Bottom} - SelRect.Top + 1 <= 1;
+    return int64_t{SelRect.Right} - SelRect.Left + 1 <= 1 || int64_t{SelRect.Bottom} - SelRect.Top + 1 <= 1;
 }
 
 uint8_t Clamp(int32_t v) { return v < 0 ? 0 : v > 255 ? 255 : static_cast<uint8_t>(v); }

@@ -21,7 +21,7 @@ extern Bitmap ZoomBitmap;        // 80 × 60 source of the zoom window
 extern uint8_t* CurPixel;        // the pixel pass cursor
 extern int32_t CurX;
 extern int32_t CurY;
-extern TRect SelRect;  // the selection, inclusive corners, not clamped to the picture
+extern TRect SelRect;       // the selection, inclusive corners, not clamped to the picture
 extern bool UndoAvailable;  // mirrors whether "&Annulla" is enabled
 
 // What the window (or the batch tool) does when the document asks for it. The main window

@@ -41,9 +41,7 @@ public:
 
     // Row y (0 = top): Width() pixels of blue, green, red.
     uint8_t* ScanLine(int32_t y) { return pixels_.get() + static_cast<size_t>(y) * stride_; }
-    const uint8_t* ScanLine(int32_t y) const {
-        return pixels_.get() + static_cast<size_t>(y) * stride_;
-    }
+    const uint8_t* ScanLine(int32_t y) const { return pixels_.get() + static_cast<size_t>(y) * stride_; }
     // Bytes from one row to the next (3 × Width() rounded up to a multiple of 4).
     size_t Stride() const { return stride_; }
     const uint8_t* Bits() const { return pixels_.get(); }

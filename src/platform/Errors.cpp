@@ -1,5 +1,6 @@
 // The error box's text rule.
 #include "platform/Errors.h"
+
 #include "platform/Extended.h"
 
 namespace lf {

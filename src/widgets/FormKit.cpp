@@ -61,8 +61,8 @@ std::optional<Room> TextRoom(const QWidget* control) {
     const QFontMetrics metrics(control->font());
     if (const auto* label = qobject_cast<const QLabel*>(control)) {
         if (label->text().isEmpty()) return std::nullopt;
-        const QRect room = label->contentsRect().marginsRemoved(QMargins(label->margin(), label->margin(),
-                                                                         label->margin(), label->margin()));
+        const QRect room = label->contentsRect().marginsRemoved(
+            QMargins(label->margin(), label->margin(), label->margin(), label->margin()));
         const int flags = Qt::AlignLeft | Qt::AlignTop | (label->wordWrap() ? Qt::TextWordWrap : 0);
         const QString text = label->buddy() ? ShownText(label->text()) : label->text();
         const QRect need = metrics.boundingRect(QRect(0, 0, std::max(1, room.width()), 1 << 20), flags, text);
@@ -90,7 +90,8 @@ std::optional<Room> TextRoom(const QWidget* control) {
         option.lineWidth = 1;
         option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
         option.textAlignment = box->alignment();
-        const QRect label = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+        const QRect label =
+            box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
         // The title's room runs from where the style puts it to the box's right edge.
         const QSize room(box->width() - std::max(0, label.left()) - 2, std::max(label.height(), 0));
         return Room{room, QSize(metrics.horizontalAdvance(ShownText(box->title())), metrics.height())};
@@ -173,7 +174,8 @@ ScrollBar* FormKit::HorizontalScrollBar(QWidget* parent, const char* name, QRect
     return bar;
 }
 
-QLineEdit* FormKit::Edit(QWidget* parent, const char* name, const QString& text, QRect place, Handler onChange) {
+QLineEdit* FormKit::Edit(QWidget* parent, const char* name, const QString& text, QRect place,
+                         Handler onChange) {
     auto* edit = new QLineEdit(text, parent);
     edit->setObjectName(name);
     connect(edit, &QLineEdit::textChanged, edit, [onChange = std::move(onChange)] { RunHandler(onChange); });
@@ -260,7 +262,8 @@ void FormKit::Arrange() {
     arranging_ = true;
     const QFontMetricsF metrics(form_->font());
     const double average =
-        metrics.horizontalAdvance(QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")) / 52.0;
+        metrics.horizontalAdvance(QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")) /
+        52.0;
     scaleX_ = std::max(0.5, average / kDesignCharWidth);
     scaleY_ = std::max(0.5, metrics.height() / kDesignLineHeight);
     // Grow the scale until every text fits its control; a handful of steps always suffice,

@@ -10,8 +10,10 @@ namespace lf::test {
 
 std::filesystem::path TestDataDir() {
     std::filesystem::path dir;
-    if (const char* env = std::getenv("LUMAFORGE_TESTDATA"); env && *env) dir = env;
-    else dir = LUMAFORGE_TESTDATA;
+    if (const char* env = std::getenv("LUMAFORGE_TESTDATA"); env && *env)
+        dir = env;
+    else
+        dir = LUMAFORGE_TESTDATA;
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec)) return {};
     return dir;

@@ -11,8 +11,8 @@ namespace lf::test {
 
 // ../shared/testdata beside the checkout, or empty when it is absent (tests then skip).
 std::filesystem::path TestDataDir();
-#define LF_REQUIRE_TESTDATA()                                                              \
-    do {                                                                                   \
+#define LF_REQUIRE_TESTDATA()                                                                  \
+    do {                                                                                       \
         if (::lf::test::TestDataDir().empty()) GTEST_SKIP() << "../shared/testdata is absent"; \
     } while (0)
 

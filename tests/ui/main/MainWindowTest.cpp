@@ -1,6 +1,5 @@
 // The main window as a user meets it: start-up, the redrawn client area, the menus, files,
 // clipboard, undo and leaving, driven through the menu items by name and the answered dialogs.
-#include <optional>
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -20,19 +19,20 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <set>
 
-#include "document/Document.h"
 #include "app/Glyphs.h"
 #include "app/Main.h"
 #include "app/QtClipboard.h"
 #include "app/QtDialogs.h"
+#include "document/Document.h"
 #include "filters/FilterCommands.h"
 #include "platform/Clipboard.h"
 #include "support/Forms.h"
-#include "widgets/MenuBar.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestData.h"
+#include "widgets/MenuBar.h"
 
 namespace lf {
 namespace {
@@ -786,6 +786,141 @@ TEST(QtClipboardTest, ConversionIsLosslessBothWays) {
     EXPECT_EQ(image.pixel(12, 6) | 0xFF000000u, ToQRgb(picture.Pixel(12, 6)));
     EXPECT_EQ(FromImage(image), picture);
     EXPECT_EQ(FromImage(image.convertToFormat(QImage::Format_ARGB32)), picture);
+}
+
+// What the window shows of the picture at (x, y), as 0xRRGGBB.
+uint32_t Shown(TMainForm& form, int x, int y) { return form.Screen().pixel(x, y) & 0xFFFFFF; }
+uint32_t Held(int x, int y) {
+    const uint32_t c = MainBitmap.Pixel(x, y);  // 0x00BBGGRR
+    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+
+TEST_F(MainWindowTest, AfterTheErrorBoxTheWindowShowsThePictureAsItNowIs) {
+    // Charcoal on a flat picture changes it in its first stages and then stops with the
+    // division error, before its own redraw: the repaint after the box shows the change.
+    TMainForm& form = Start(
+        {QString::fromStdString(PictureFile("flat.bmp", test::SolidPicture(60, 60, RGB(40, 90, 200))))});
+    Choose("InvertAllmenu");
+    dialogs_.shown.clear();
+    const Bitmap before = MainBitmap;
+    Choose("DrawnMenu");
+    ASSERT_EQ(dialogs_.shown,
+              (std::vector<ShownMessage>{{ShownMessage::Error, "Floating point division by zero."}}));
+    ASSERT_NE(MainBitmap, before);
+    // Below the size texts and inside the frame.
+    for (int y = 45; y < 55; ++y)
+        for (int x = 5; x < 55; ++x) ASSERT_EQ(Shown(form, x, y), Held(x, y)) << x << "," << y;
+}
+
+TEST_F(MainWindowTest, ARefusedSaveNameIsInTheTitleOnceTheBoxCloses) {
+    TMainForm& form = Start({QString::fromStdString(PictureFile("pic.bmp", test::SolidPicture(4, 4, 0)))});
+    const std::string refused = temp_.File("picture.png");
+    dialogs_.fileAnswers.push_back(refused);
+    Choose("SaveasMenu");
+    ASSERT_EQ(dialogs_.Texts(),
+              std::vector<std::string>{"You must specify a .BMP or .JPG file.\r\nexample: MyPic.bmp"});
+    EXPECT_EQ(form.windowTitle().toStdString(), "Lumaforge - " + refused);
+    EXPECT_FALSE(std::filesystem::exists(refused));
+}
+
+TEST_F(MainWindowTest, AllSixMenusStayOnTheBarAtTheNarrowestWidth) {
+    TMainForm& form = Start();
+    ASSERT_EQ(form.ClientSize(), QSize(260, 0));
+    WrappingMenuBar* bar = form.MenuBar();
+    QStringList shown;
+    int rowsInUse = 0;
+    for (QMenuBar* row : bar->Rows()) {
+        if (!row->isVisible()) continue;
+        ++rowsInUse;
+        EXPECT_LE(row->sizeHint().width(), 260);
+        for (QAction* a : row->actions()) {
+            shown << a->objectName();
+            // Every menu title lies whole inside the bar: none behind an overflow button.
+            const QRect title = row->actionGeometry(a);
+            EXPECT_TRUE(QRect(0, 0, 260, row->height()).contains(title)) << a->objectName().toStdString();
+        }
+        for (QWidget* child : row->findChildren<QWidget*>("qt_menubar_ext_button"))
+            EXPECT_FALSE(child->isVisible());
+    }
+    EXPECT_EQ(shown,
+              QStringList({"FileMenu", "EditMenu", "FiltersMenu", "DeformMenu", "SourcesMenu", "HelpMenu"}));
+    EXPECT_GE(rowsInUse, 1);
+    EXPECT_EQ(form.width(), 260);
+    EXPECT_EQ(form.height(), bar->height());
+
+    // A wide picture puts them back on one row.
+    const std::string wide = PictureFile("wide.bmp", test::SolidPicture(900, 20, 0));
+    dialogs_.fileAnswers.push_back(wide);
+    Choose("OpenMenu");
+    int rowsNow = 0;
+    for (QMenuBar* row : bar->Rows()) rowsNow += row->isVisible();
+    EXPECT_EQ(rowsNow, 1);
+    EXPECT_EQ(form.ClientSize(), QSize(900, 20));
+}
+
+TEST_F(MainWindowTest, MenuShortcutsWorkFromAToolWindowButNotWhileTheMainWindowIsDisabled) {
+    TMainForm& form =
+        Start({QString::fromStdString(PictureFile("pic.bmp", test::SolidPicture(40, 30, RGB(9, 9, 9))))});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    SelRect = Rect(5, 5, 10, 10);
+    form.ReDraw();
+    Choose("ResizeMenu");
+    QWidget* resize =
+        QApplication::topLevelWidgets().size() ? form.findChild<QWidget*>("ResizeForm") : nullptr;
+    if (!resize)
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "ResizeForm") resize = w;
+    ASSERT_NE(resize, nullptr);
+    ASSERT_TRUE(resize->isVisible());
+
+    QTest::keyClick(resize, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(SelRect, Rect(0, 0, 39, 29));
+
+    SelRect = Rect(5, 5, 10, 10);
+    form.setEnabled(false);
+    QTest::keyClick(resize, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(SelRect, Rect(5, 5, 10, 10));
+    form.setEnabled(true);
+}
+
+// The real boxes: answered by a timer once they show, their place and size read meanwhile.
+TEST_F(MainWindowTest, RealBoxesAreCentredOnTheirWindowAndFileDialogsAreReadable) {
+    TMainForm& form =
+        Start({QString::fromStdString(PictureFile("pic.bmp", test::SolidPicture(600, 400, 0)))});
+    form.move(40, 30);
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QtDialogs real;
+    Dialogs* scripted = InstallDialogs(&real);
+    struct Restore {
+        Dialogs* d;
+        ~Restore() { InstallDialogs(d); }
+    } restore{scripted};
+
+    QRect boxFrame;
+    QTimer::singleShot(50, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            boxFrame = box->geometry();
+            box->close();
+        }
+    });
+    ShowInformation("Una prova.");
+    ASSERT_FALSE(boxFrame.isNull());
+    const QPoint offset = boxFrame.center() - form.geometry().center();
+    EXPECT_LE(std::abs(offset.x()), 2);
+    EXPECT_LE(std::abs(offset.y()), form.geometry().height() / 2);
+
+    QSize dialogSize;
+    QTimer::singleShot(50, [&] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            dialogSize = dialog->size();
+            dialog->close();
+        }
+    });
+    EXPECT_FALSE(real.OpenFileName("Images|*.bmp;*.jpg;*.jpeg"));
+    const QFontMetrics metrics(QApplication::font());
+    EXPECT_GE(dialogSize.width(), metrics.averageCharWidth() * 80);
+    EXPECT_GE(dialogSize.height(), metrics.lineSpacing() * 20);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // The geometry commands and the resize window reached as a user reaches them: from the main
 // window's menu, on a picture opened at start-up, with the window's size and undo read after.
-#include <optional>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -8,13 +7,14 @@
 #include <QPushButton>
 #include <QTest>
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "document/Document.h"
 #include "app/Geometry.h"
 #include "app/Main.h"
-#include "document/PictureFiles.h"
 #include "app/Resize.h"
+#include "document/Document.h"
+#include "document/PictureFiles.h"
 #include "filters/Neighbourhood.h"
 #include "support/Forms.h"
 #include "support/ScriptedDialogs.h"

@@ -10,13 +10,14 @@
 #include <QTest>
 #include <string>
 
-#include "document/Document.h"
 #include "app/Geometry.h"
 #include "app/Resize.h"
-#include "widgets/ScrollBar.h"
+#include "document/Document.h"
 #include "filters/Neighbourhood.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestData.h"
+#include "widgets/FormKit.h"
+#include "widgets/ScrollBar.h"
 
 namespace lf {
 namespace {
@@ -54,7 +55,11 @@ protected:
 
 TEST_F(ResizeWindow, ControlsSitWhereTheyBelong) {
     EXPECT_EQ(form.windowTitle().toStdString(), "Ridimensiona");
-    EXPECT_EQ(form.size(), QSize(362, 253));
+    // The design's 362 × 253 units, scaled to the font in use.
+    const FormKit* kit = form.findChild<FormKit*>();
+    ASSERT_NE(kit, nullptr);
+    EXPECT_EQ(form.size(), kit->Scaled(QRect(0, 0, 362, 253)).size());
+    EXPECT_GE(kit->ScaleX(), 1.0);
     EXPECT_TRUE(form.windowFlags() & Qt::Tool);
     EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(form.isVisible());
@@ -93,9 +98,9 @@ TEST_F(ResizeWindow, ControlsSitWhereTheyBelong) {
         QWidget* w = form.findChild<QWidget*>(c.name);
         ASSERT_NE(w, nullptr) << c.name;
         EXPECT_EQ(w->parentWidget(), c.parent) << c.name;
-        EXPECT_EQ(w->pos(), c.place.topLeft()) << c.name;
+        EXPECT_EQ(w->pos(), kit->Scaled(c.place).topLeft()) << c.name;
         if (!c.place.size().isEmpty()) {
-            EXPECT_EQ(w->size(), c.place.size()) << c.name;
+            EXPECT_EQ(w->size(), kit->Scaled(c.place).size()) << c.name;
         }
         QString text;
         if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();

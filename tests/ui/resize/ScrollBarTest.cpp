@@ -5,9 +5,9 @@
 #include <QTest>
 #include <string>
 
-#include "widgets/ScrollBar.h"
 #include "platform/Errors.h"
 #include "support/ScriptedDialogs.h"
+#include "widgets/ScrollBar.h"
 
 namespace lf {
 namespace {

@@ -1,7 +1,6 @@
 // Selecting with the mouse, select-all, the zoom window and the statistics report, as a user
 // meets them: presses and drags on the canvas, menu items triggered by name, then the
 // selection, the caption, the screen, the zoom window's pixels and the message texts.
-#include <optional>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -10,13 +9,14 @@
 #include <QTest>
 #include <memory>
 #include <new>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "document/Document.h"
 #include "app/Main.h"
 #include "app/Zoom.h"
+#include "document/Document.h"
 #include "platform/Clipboard.h"
 #include "platform/Cursor.h"
 #include "support/Forms.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/Commands.h"
-#include "document/Document.h"
 #include "app/Geometry.h"
+#include "document/Document.h"
 #include "filters/Neighbourhood.h"
 #include "platform/Cursor.h"
 #include "platform/Errors.h"

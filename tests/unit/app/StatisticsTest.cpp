@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "document/Document.h"
 #include "app/Statistics.h"
+#include "document/Document.h"
 #include "platform/Errors.h"
 #include "support/TestData.h"
 

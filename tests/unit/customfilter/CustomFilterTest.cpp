@@ -2,8 +2,8 @@
 // failing formula, and only the selection changing.
 #include <gtest/gtest.h>
 
-#include "document/Document.h"
 #include "customfilter/CustomFilter.h"
+#include "document/Document.h"
 #include "platform/Cursor.h"
 #include "support/TestData.h"
 

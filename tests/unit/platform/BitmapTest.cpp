@@ -67,7 +67,8 @@ TEST(Bitmap, DrawClipsAtEveryEdge) {
         Bitmap target(3, 3);
         target.Draw(c.x, c.y, source);
         for (int i = 0; i < 9; ++i)
-            EXPECT_EQ(target.Pixel(i % 3, i / 3), c.expected[i]) << "at " << c.x << "," << c.y << " pixel " << i;
+            EXPECT_EQ(target.Pixel(i % 3, i / 3), c.expected[i])
+                << "at " << c.x << "," << c.y << " pixel " << i;
     }
 }
 
