@@ -21,22 +21,8 @@ namespace lf {
 // ---- Kernels ----
 
 Bitmap CropPicture(const Bitmap& picture, const TRect& selection) {
-    const int64_t width = int64_t{selection.Right} - selection.Left + 1;
-    const int64_t height = int64_t{selection.Bottom} - selection.Top + 1;
-    CheckPictureSize(width, height);
-    Bitmap result(static_cast<int32_t>(width), static_cast<int32_t>(height));  // black outside
-
-    // Columns of the selection that lie inside the picture, in picture coordinates.
-    const int64_t x0 = std::max<int64_t>(selection.Left, 0);
-    const int64_t x1 = std::min<int64_t>(int64_t{selection.Left} + width, picture.Width());
-    if (x0 >= x1) return result;
-    const size_t bytes = static_cast<size_t>(x1 - x0) * 3;
-    for (int64_t j = 0; j < height; ++j) {
-        const int64_t y = selection.Top + j;
-        if (y < 0 || y >= picture.Height()) continue;
-        std::memcpy(result.ScanLine(static_cast<int32_t>(j)) + (x0 - selection.Left) * 3,
-                    picture.ScanLine(static_cast<int32_t>(y)) + x0 * 3, bytes);
-    }
+    Bitmap result;
+    CopySelection(picture, selection, result);
     return result;
 }
 

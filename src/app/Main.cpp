@@ -371,18 +371,10 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 void TMainForm::UndoMenuClick() { RestoreUndo(); }
 
 void TMainForm::CopyMenuClick() {
-    const int64_t width = int64_t{SelRect.Right} - SelRect.Left + 1;
-    const int64_t height = int64_t{SelRect.Bottom} - SelRect.Top + 1;
-    CheckPictureSize(width, height);
     struct Release {
         ~Release() { WorkBitmap.FreeImage(); }
     } release;
-    // A new buffer is black, and that is what the selection holds outside the picture.
-    WorkBitmap.SetSize(static_cast<int32_t>(width), static_cast<int32_t>(height));
-    const int64_t x = -int64_t{SelRect.Left};
-    const int64_t y = -int64_t{SelRect.Top};
-    if (x >= INT32_MIN && x <= INT32_MAX && y >= INT32_MIN && y <= INT32_MAX)
-        WorkBitmap.Draw(static_cast<int32_t>(x), static_cast<int32_t>(y), MainBitmap);
+    CopySelection(MainBitmap, SelRect, WorkBitmap);
     CurrentClipboard().SetPicture(WorkBitmap);
 }
 

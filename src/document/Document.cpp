@@ -1,6 +1,8 @@
 // The document variables and their routines.
 #include "document/Document.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace lf {
@@ -54,6 +56,34 @@ bool NothingSelected() {
 uint8_t Clamp(int32_t v) { return v < 0 ? 0 : v > 255 ? 255 : static_cast<uint8_t>(v); }
 
 int Intensity() { return Intensity(CurPixel); }
+
+void CopySelection(const Bitmap& picture, const TRect& selection, Bitmap& target) {
+    const int64_t width = int64_t{selection.Right} - selection.Left + 1;
+    const int64_t height = int64_t{selection.Bottom} - selection.Top + 1;
+    CheckPictureSize(width, height);  // also refuses a negative size
+    target.SetSizeUninitialised(static_cast<int32_t>(width), static_cast<int32_t>(height));
+    const size_t rowBytes = static_cast<size_t>(width) * 3;
+    if (rowBytes == 0) return;
+    // The columns and rows of the selection that lie inside the picture.
+    const int64_t x0 = std::max<int64_t>(selection.Left, 0);
+    const int64_t x1 = std::min<int64_t>(int64_t{selection.Left} + width, picture.Width());
+    const int64_t y0 = std::max<int64_t>(selection.Top, 0);
+    const int64_t y1 = std::min<int64_t>(int64_t{selection.Top} + height, picture.Height());
+    const bool any = x0 < x1 && y0 < y1;
+    const size_t before = any ? static_cast<size_t>(x0 - selection.Left) * 3 : rowBytes;
+    const size_t inside = any ? static_cast<size_t>(x1 - x0) * 3 : 0;
+    for (int32_t j = 0; j < target.Height(); ++j) {
+        uint8_t* row = target.ScanLine(j);
+        const int64_t y = int64_t{selection.Top} + j;
+        if (!any || y < y0 || y >= y1) {
+            std::memset(row, 0, rowBytes);
+            continue;
+        }
+        std::memset(row, 0, before);
+        std::memcpy(row + before, picture.ScanLine(static_cast<int32_t>(y)) + static_cast<size_t>(x0) * 3, inside);
+        std::memset(row + before + inside, 0, rowBytes - before - inside);
+    }
+}
 
 void OrderSelection() {
     if (SelRect.Right < SelRect.Left) std::swap(SelRect.Right, SelRect.Left);

@@ -49,6 +49,12 @@ uint8_t Clamp(int32_t v);
 int Intensity();  // (R + G + B) div 3 of the pixel at CurPixel
 inline int Intensity(const uint8_t* p) { return (p[0] + p[1] + p[2]) / 3; }
 
+// The part of picture under selection (inclusive corners, which may lie outside the picture) as a
+// picture of its own in target, black wherever the selection lies outside. Throws lf::Error
+// ("Picture too large") before allocating when the selection exceeds the picture limits or its
+// corners are reversed.
+void CopySelection(const Bitmap& picture, const TRect& selection, Bitmap& target);
+
 // Puts the selection's corners in order, as every redraw does.
 void OrderSelection();
 

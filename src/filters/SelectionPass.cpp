@@ -38,28 +38,13 @@ bool SelectionReachesOutside() {
 }
 
 void CopySelectionToWork() {
-    const int64_t w = std::max<int64_t>(SelectionWidth(), 0);
-    const int64_t h = std::max<int64_t>(SelectionHeight(), 0);
-    CheckPictureSize(w, h);
-    WorkBitmap.SetSizeUninitialised(static_cast<int32_t>(w), static_cast<int32_t>(h));
-    const TRect v = VisibleSelection();
-    const size_t rowBytes = static_cast<size_t>(w) * 3;
-    if (rowBytes == 0) return;
-    // Columns of the copy that have a source pixel.
-    const size_t before =
-        v.Right > v.Left ? static_cast<size_t>(v.Left - int64_t{SelRect.Left}) * 3 : rowBytes;
-    const size_t inside = v.Right > v.Left ? static_cast<size_t>(v.Right - v.Left) * 3 : 0;
-    for (int32_t y = 0; y < WorkBitmap.Height(); ++y) {
-        uint8_t* dst = WorkBitmap.ScanLine(y);
-        const int64_t sy = int64_t{SelRect.Top} + y;
-        if (inside == 0 || sy < v.Top || sy >= v.Bottom) {
-            std::memset(dst, 0, rowBytes);
-            continue;
-        }
-        std::memset(dst, 0, before);
-        std::memcpy(dst + before, MainBitmap.ScanLine(static_cast<int32_t>(sy)) + size_t(v.Left) * 3, inside);
-        std::memset(dst + before + inside, 0, rowBytes - before - inside);
+    // Reversed corners (never after a redraw) select nothing: an empty copy.
+    if (SelectionWidth() < 0 || SelectionHeight() < 0) {
+        WorkBitmap.SetSizeUninitialised(static_cast<int32_t>(std::max<int64_t>(SelectionWidth(), 0)),
+                                        static_cast<int32_t>(std::max<int64_t>(SelectionHeight(), 0)));
+        return;
     }
+    CopySelection(MainBitmap, SelRect, WorkBitmap);
 }
 
 void WriteWorkToSelection() {
