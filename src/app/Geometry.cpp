@@ -279,21 +279,19 @@ void ResizeOK(int width, int height, bool interpolate) {
 
 const std::vector<GeometryCommand>& GeometryCommands() {
     static const std::vector<GeometryCommand> commands = {
-        {"CropMenu", "Deforma > Ritaglia", [] { RunEditingCommand({Crop}); }},
-        {"HorisontallyMenu", "Filtri > Specchia > Orizzontale",
-         [] { RunEditingCommand({[] { Mirror(false); }}); }},
-        {"VerticallyMenu", "Filtri > Specchia > Verticale",
-         [] { RunEditingCommand({[] { Mirror(true); }}); }},
-        {"ReflectionHorisontallyMenu", "Filtri > Riflessione > Orizzontale",
+        {"CropMenu", [] { RunEditingCommand({Crop}); }},
+        {"HorisontallyMenu", [] { RunEditingCommand({[] { Mirror(false); }}); }},
+        {"VerticallyMenu", [] { RunEditingCommand({[] { Mirror(true); }}); }},
+        {"ReflectionHorisontallyMenu",
          [] {
              RunEditingCommand({[] { Reflect(false); }, Optimize});
          }},
-        {"ReflectionVerticallyMenu", "Filtri > Riflessione > Verticale",
+        {"ReflectionVerticallyMenu",
          [] {
              RunEditingCommand({[] { Reflect(true); }, Optimize});
          }},
-        {"LeftMenu", "Deforma > Ruota > Sinistra", [] { RunEditingCommand({[] { Rotate(false); }}); }},
-        {"RightMenu", "Deforma > Ruota > Destra", [] { RunEditingCommand({[] { Rotate(true); }}); }},
+        {"LeftMenu", [] { RunEditingCommand({[] { Rotate(false); }}); }},
+        {"RightMenu", [] { RunEditingCommand({[] { Rotate(true); }}); }},
     };
     return commands;
 }

@@ -59,9 +59,8 @@ void ResizeOK(int width, int height, bool interpolate);
 // ---- The menu handlers as data, run by component name. ----
 
 struct GeometryCommand {
-    const char* component;
-    const char* menuPath;  // where a user finds it, without accelerator marks
-    Stage run;             // the whole handler: snapshot, operation, redraw
+    const char* component;  // the menu table places it
+    Stage run;              // the whole handler: snapshot, operation, redraw
 };
 // CropMenu, HorisontallyMenu, VerticallyMenu, ReflectionHorisontallyMenu,
 // ReflectionVerticallyMenu, LeftMenu, RightMenu.

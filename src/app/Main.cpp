@@ -180,6 +180,38 @@ void TMainForm::FormCreate(const QStringList& parameters) {
     RunGuarded([this] { ReDraw(); });
 }
 
+namespace {
+
+// The window's own handlers; the filter and geometry items take theirs from those tables by
+// component name, and any other item does nothing.
+MenuHandler WindowHandler(std::string_view component) {
+    using M = TMainForm;
+    static const std::pair<const char*, MenuHandler> handlers[] = {
+        {"OpenMenu", &M::OpenMenuClick},
+        {"SaveasMenu", &M::SaveasMenuClick},
+        {"PrintMenu", &M::PrintMenuClick},
+        {"ExitMenu", &M::ExitMenuClick},
+        {"UndoMenu", &M::UndoMenuClick},
+        {"CopyMenu", &M::CopyMenuClick},
+        {"PasteMenu", &M::PasteMenuClick},
+        {"SelectallMenu", &M::SelectallMenuClick},
+        {"StatisticsMenu", &M::StatisticsMenuClick},
+        {"ZoomMenu", &M::ZoomMenuClick},
+        {"RetouchMenu", &M::RetouchMenuClick},
+        {"CustomfilterMenu", &M::CustomfilterMenuClick},
+        {"FeatherMenu", &M::FeatherMenuClick},
+        {"ResizeMenu", &M::ResizeMenuClick},
+        {"WebcameraMenu", &M::WebcameraMenuClick},
+        {"ScanMenu", &M::ScanMenuClick},
+        {"AboutMenu", &M::AboutMenuClick},
+    };
+    for (const auto& [name, handler] : handlers)
+        if (component == name) return handler;
+    return nullptr;
+}
+
+}  // namespace
+
 void TMainForm::BuildMenus() {
     std::set<std::string> submenus;
     for (const MenuEntry& entry : MenuTable())
@@ -221,8 +253,8 @@ void TMainForm::BuildMenus() {
         if (caption == "-") continue;
 
         std::function<void()> run;
-        if (entry.handler) {
-            run = [this, handler = entry.handler] { (this->*handler)(); };
+        if (const MenuHandler handler = WindowHandler(entry.component)) {
+            run = [this, handler] { (this->*handler)(); };
         } else if (const FilterCommand* filter = FindFilterCommand(entry.component)) {
             run = [stages = filter->stages] { RunEditingCommand(stages); };
         } else if (const GeometryCommand* geometry = FindGeometryCommand(entry.component)) {

@@ -101,4 +101,6 @@ private:
 
 extern TMainForm* MainForm;
 
+using MenuHandler = void (TMainForm::*)();
+
 }  // namespace lf

@@ -1,12 +1,11 @@
-// The main window's menu tree as data: one row per menu item, in menu order.
+// The main window's menu tree as data: one row per menu item, in menu order. Qt-free.
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace lf {
-
-class TMainForm;
-using MenuHandler = void (TMainForm::*)();
 
 struct MenuEntry {
     const char* component;  // the item's objectName; separators are named too ("N1")
@@ -16,12 +15,14 @@ struct MenuEntry {
     int glyph;              // index into the glyph list, or -1
     bool enabledAtStart;
     bool checkable;
-    // The window's own handler, or nullptr: the filter and geometry items take theirs from
-    // those tables by component name, and an item with neither does nothing yet.
-    MenuHandler handler;
 };
 
+// The tree as data; the window adds the handlers, and the batch tool its step list and help.
 const std::vector<MenuEntry>& MenuTable();
+
+// Where a user finds an item, without accelerator marks: "Filtri > Luminosità > Incrementa".
+// Empty for a name that is not in the table.
+std::string MenuPath(std::string_view component);
 
 // The items that need a picture, in the order a picture's arrival enables them.
 const std::vector<const char*>& PictureCommands();

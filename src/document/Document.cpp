@@ -80,7 +80,8 @@ void CopySelection(const Bitmap& picture, const TRect& selection, Bitmap& target
             continue;
         }
         std::memset(row, 0, before);
-        std::memcpy(row + before, picture.ScanLine(static_cast<int32_t>(y)) + static_cast<size_t>(x0) * 3, inside);
+        std::memcpy(row + before, picture.ScanLine(static_cast<int32_t>(y)) + static_cast<size_t>(x0) * 3,
+                    inside);
         std::memset(row + before + inside, 0, rowBytes - before - inside);
     }
 }

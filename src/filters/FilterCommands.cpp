@@ -1,4 +1,4 @@
-// The table of filter commands: component name, caption, submenu and stages, in menu order.
+// The table of filter commands: component name and stages, in menu order.
 #include "filters/FilterCommands.h"
 
 #include "filters/Filters.h"
@@ -13,54 +13,39 @@ const std::vector<FilterCommand>& FilterCommands() {
         auto adjust = [](int dR, int dG, int dB) -> Stage { return [=] { AdjustChannels(dR, dG, dB); }; };
         auto invert = [](int channel) -> Stage { return [=] { Invert(channel); }; };
         auto logaritmize = [](int channel) -> Stage { return [=] { Logaritmize(channel); }; };
-        const char* brightness = "Luminosità";
-        const char* channels = "&Canali";
-        const char* inverti = "&Inverti";
-        const char* logarithmic = "&Effetto logaritmico";
-        const char* photographic = "&Effetti fotografici";
         return std::vector<FilterCommand>{
-            {"BlackandwhiteMenu", "&Bianco e nero", {}, {[] { BlackAndWhite(); }}},
-            {"IncreaseBrightnessMenu", "&Incrementa", {brightness}, {adjust(25, 25, 25)}},
-            {"DecreaseBrightnessMenu", "&Decrementa", {brightness}, {adjust(-25, -25, -25)}},
-            {"IncreaseRedMenu", "&Incrementa", {channels, "&Rosso"}, {adjust(25, 0, 0)}},
-            {"DecreaseRedMenu", "&Decrementa", {channels, "&Rosso"}, {adjust(-25, 0, 0)}},
-            {"IncreaseGreenMenu", "&Incrementa", {channels, "&Verde"}, {adjust(0, 25, 0)}},
-            {"DecreaseGreenMenu", "&Decrementa", {channels, "&Verde"}, {adjust(0, -25, 0)}},
-            {"IncreaseBlueMenu", "&Incrementa", {channels, "&Blu"}, {adjust(0, 0, 25)}},
-            {"DecreaseBlueMenu", "&Decrementa", {channels, "&Blu"}, {adjust(0, 0, -25)}},
-            {"GrayscaleMenu", "&Scala di grigi", {}, {[] { Grayscale(); }}},
-            {"InvertAllmenu", "&Tutto", {inverti}, {invert(kAllChannels)}},
-            {"InvertRedMenu", "&Rosso", {inverti}, {invert(kRedChannel)}},
-            {"InvertGreenMenu", "&Verde", {inverti}, {invert(kGreenChannel)}},
-            {"InvertBlueMenu", "&Blu", {inverti}, {invert(kBlueChannel)}},
-            {"LogaritmizeAllMenu", "&Tutto", {logarithmic}, {logaritmize(kAllChannels)}},
-            {"LogaritmizeRedMenu", "&Rosso", {logarithmic}, {logaritmize(kRedChannel)}},
-            {"LogaritmizeGreenMenu", "&Verde", {logarithmic}, {logaritmize(kGreenChannel)}},
-            {"LogaritmizeBlueMenu", "&Blu", {logarithmic}, {logaritmize(kBlueChannel)}},
-            {"OptimizeMenu", "&Ottimizza", {}, {[] { Optimize(); }}},
-            {"SepiaMenu", "&Seppia", {}, {[] { Grayscale(); }, adjust(25, 0, -25)}},
-            {"IncreaseContrastmenu", "&Incrementa", {"Co&ntrasto"}, {contrastUp}},
-            {"DecreaseContrastmenu", "&Decrementa", {"Co&ntrasto"}, {[] { Contrast(Direction::Decrease); }}},
-            {"FindEdgesMenu", "&Trova bordi", {}, {[] { FindEdges(); }}},
-            {"MeanvalueMenu", "&Valore medio", {}, {[] { Mean(5); }}},
-            {"AddNoiseMenu", "&Aggiungi", {"&Disturbo"}, {noise}},
-            {"RemoveNoiseMenu", "&Rimuovi", {"&Disturbo"}, {mean1}},
-            {"IncreaseSharpnessMenu", "&Incrementa", {"M&essa a fuoco"}, {[] {
-                 Sharpness(Direction::Increase);
-             }}},
-            {"DecreaseSharpnessMenu", "&Decrementa", {"M&essa a fuoco"}, {[] {
-                 Sharpness(Direction::Decrease);
-             }}},
-            {"DrawnMenu", "&Carboncino", {}, {mean1, [] { FindEdges(); }, invert(kAllChannels), contrastUp}},
-            {"Early20thCenturyMenu",
-             "&Inizio del 20esimo secolo",
-             {photographic},
-             {noise, mean1, [] { Grayscale(); }, adjust(25, 13, -25), contrastUp}},
-            {"CheapcolorcameraMenu",
-             "&Macchina fotografica a colori poco costosa",
-             {photographic},
-             {adjust(25, 0, 0), noise, mean1, contrastUp}},
-            {"SwapchannelsMenu", "I&nverti canali", {}, {[] { SwapChannels(); }}},
+            {"BlackandwhiteMenu", {[] { BlackAndWhite(); }}},
+            {"IncreaseBrightnessMenu", {adjust(25, 25, 25)}},
+            {"DecreaseBrightnessMenu", {adjust(-25, -25, -25)}},
+            {"IncreaseRedMenu", {adjust(25, 0, 0)}},
+            {"DecreaseRedMenu", {adjust(-25, 0, 0)}},
+            {"IncreaseGreenMenu", {adjust(0, 25, 0)}},
+            {"DecreaseGreenMenu", {adjust(0, -25, 0)}},
+            {"IncreaseBlueMenu", {adjust(0, 0, 25)}},
+            {"DecreaseBlueMenu", {adjust(0, 0, -25)}},
+            {"GrayscaleMenu", {[] { Grayscale(); }}},
+            {"InvertAllmenu", {invert(kAllChannels)}},
+            {"InvertRedMenu", {invert(kRedChannel)}},
+            {"InvertGreenMenu", {invert(kGreenChannel)}},
+            {"InvertBlueMenu", {invert(kBlueChannel)}},
+            {"LogaritmizeAllMenu", {logaritmize(kAllChannels)}},
+            {"LogaritmizeRedMenu", {logaritmize(kRedChannel)}},
+            {"LogaritmizeGreenMenu", {logaritmize(kGreenChannel)}},
+            {"LogaritmizeBlueMenu", {logaritmize(kBlueChannel)}},
+            {"OptimizeMenu", {[] { Optimize(); }}},
+            {"SepiaMenu", {[] { Grayscale(); }, adjust(25, 0, -25)}},
+            {"IncreaseContrastmenu", {contrastUp}},
+            {"DecreaseContrastmenu", {[] { Contrast(Direction::Decrease); }}},
+            {"FindEdgesMenu", {[] { FindEdges(); }}},
+            {"MeanvalueMenu", {[] { Mean(5); }}},
+            {"AddNoiseMenu", {noise}},
+            {"RemoveNoiseMenu", {mean1}},
+            {"IncreaseSharpnessMenu", {[] { Sharpness(Direction::Increase); }}},
+            {"DecreaseSharpnessMenu", {[] { Sharpness(Direction::Decrease); }}},
+            {"DrawnMenu", {mean1, [] { FindEdges(); }, invert(kAllChannels), contrastUp}},
+            {"Early20thCenturyMenu", {noise, mean1, [] { Grayscale(); }, adjust(25, 13, -25), contrastUp}},
+            {"CheapcolorcameraMenu", {adjust(25, 0, 0), noise, mean1, contrastUp}},
+            {"SwapchannelsMenu", {[] { SwapChannels(); }}},
         };
     }();
     return table;

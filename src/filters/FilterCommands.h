@@ -10,10 +10,8 @@
 namespace lf {
 
 struct FilterCommand {
-    const char* component;             // e.g. "IncreaseBrightnessMenu"
-    const char* caption;               // e.g. "&Incrementa"
-    std::vector<const char*> submenu;  // below "F&iltri", outermost first, e.g. {"Luminosità"}
-    std::vector<Stage> stages;         // the routines in the order they run
+    const char* component;      // e.g. "IncreaseBrightnessMenu"; the menu table places it
+    std::vector<Stage> stages;  // the routines in the order they run
 };
 
 const std::vector<FilterCommand>& FilterCommands();

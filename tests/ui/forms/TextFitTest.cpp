@@ -41,10 +41,10 @@ void ExpectEveryTextWhole(const char* when) {
             // (scroll areas, tab bars) are laid out by Qt.
             if (window->objectName() == "MainForm") continue;
             if (!control->objectName().isEmpty() && !TextOf(control).isEmpty())
-                EXPECT_TRUE(TextFits(control)) << when << ": " << window->objectName().toStdString() << "."
-                                               << control->objectName().toStdString() << " \""
-                                               << TextOf(control).toStdString() << "\" in "
-                                               << control->width() << " x " << control->height();
+                EXPECT_TRUE(TextFits(control))
+                    << when << ": " << window->objectName().toStdString() << "."
+                    << control->objectName().toStdString() << " \"" << TextOf(control).toStdString()
+                    << "\" in " << control->width() << " x " << control->height();
             if (control->objectName().isEmpty() || control->isWindow()) continue;
             const QRect inside = control->parentWidget()->rect();
             EXPECT_TRUE(inside.contains(control->geometry()))

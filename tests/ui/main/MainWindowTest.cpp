@@ -22,8 +22,10 @@
 #include <optional>
 #include <set>
 
+#include "app/Geometry.h"
 #include "app/Glyphs.h"
 #include "app/Main.h"
+#include "app/MenuTable.h"
 #include "app/QtClipboard.h"
 #include "app/QtDialogs.h"
 #include "document/Document.h"
@@ -594,23 +596,29 @@ TEST_F(MainWindowTest, ItemsUnderADisabledMenuCannotBeChosen) {
     EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull());
 }
 
-// Every filter of the filter table sits in the menu at the place the table names.
-TEST_F(MainWindowTest, EveryFilterCommandIsInTheMenuWhereItsTableRowSaysItIs) {
+// Every command of the filter and geometry tables is an item of the menu, where a user finds it
+// by the path the batch tool's help names.
+TEST_F(MainWindowTest, EveryTableCommandIsAMenuItemAtItsPath) {
     TMainForm& form = Start();
-    for (const FilterCommand& row : FilterCommands()) {
-        QAction* action = form.findChild<QAction*>(row.component);
-        ASSERT_NE(action, nullptr) << row.component;
-        EXPECT_EQ(action->text(), QString::fromUtf8(row.caption)) << row.component;
-        // Walk from the filter menu down the submenu captions.
-        QMenu* menu = form.Menu("FiltersMenu");
-        for (const char* caption : row.submenu) {
-            QMenu* next = nullptr;
-            for (QAction* a : menu->actions())
-                if (a->menu() && a->text() == QString::fromUtf8(caption)) next = a->menu();
-            ASSERT_NE(next, nullptr) << row.component << " under " << caption;
-            menu = next;
+    std::vector<const char*> components;
+    for (const FilterCommand& row : FilterCommands()) components.push_back(row.component);
+    for (const GeometryCommand& row : GeometryCommands()) components.push_back(row.component);
+    for (const char* component : components) {
+        QAction* action = form.findChild<QAction*>(component);
+        ASSERT_NE(action, nullptr) << component;
+        // Walk up from the item through the menus that hold it.
+        QString path = action->text();
+        for (QAction* item = action;;) {
+            QMenu* holder = nullptr;
+            for (QMenu* menu : form.findChildren<QMenu*>())
+                if (!menu->title().isEmpty() && menu->actions().contains(item)) holder = menu;
+            if (!holder) break;
+            path = holder->title() + " > " + path;
+            item = holder->menuAction();
         }
-        EXPECT_TRUE(menu->actions().contains(action)) << row.component;
+        path.remove('&');
+        EXPECT_EQ(path.toStdString(), MenuPath(component)) << component;
+        EXPECT_FALSE(MenuPath(component).empty()) << component;
     }
 }
 

@@ -16,23 +16,13 @@ namespace {
 
 using CommandTableTest = FilterTest;
 
-TEST_F(CommandTableTest, RowsAreTheMenuInOrderWithTheirCaptions) {
+TEST_F(CommandTableTest, RowsAreTheMenuInOrder) {
     const auto& table = FilterCommands();
     ASSERT_EQ(table.front().component, std::string("BlackandwhiteMenu"));
     ASSERT_EQ(table.back().component, std::string("SwapchannelsMenu"));
     EXPECT_EQ(FindFilterCommand("FeatherMenu"), nullptr);
     EXPECT_EQ(FindFilterCommand("invertallmenu"), nullptr);  // names are exact
-    const FilterCommand* camera = FindFilterCommand("CheapcolorcameraMenu");
-    ASSERT_NE(camera, nullptr);
-    EXPECT_EQ(camera->caption, std::string("&Macchina fotografica a colori poco costosa"));
-    ASSERT_EQ(camera->submenu.size(), 1u);
-    EXPECT_EQ(camera->submenu[0], std::string("&Effetti fotografici"));
-    const FilterCommand* green = FindFilterCommand("DecreaseGreenMenu");
-    ASSERT_NE(green, nullptr);
-    ASSERT_EQ(green->submenu.size(), 2u);
-    EXPECT_EQ(green->submenu[0], std::string("&Canali"));
-    EXPECT_EQ(green->submenu[1], std::string("&Verde"));
-    EXPECT_EQ(FindFilterCommand("IncreaseBrightnessMenu")->submenu[0], std::string("Luminosità"));
+    EXPECT_NE(FindFilterCommand("CheapcolorcameraMenu"), nullptr);
     for (const FilterCommand& command : table) EXPECT_FALSE(command.stages.empty()) << command.component;
 }
 
