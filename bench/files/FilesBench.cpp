@@ -17,13 +17,7 @@
 
 namespace {
 
-constexpr int kWidth = 6000;
-constexpr int kHeight = 4000;
-
-const lf::Bitmap& Photo() {
-    static const lf::Bitmap picture = lf::bench::MakePhoto(kWidth, kHeight);
-    return picture;
-}
+using lf::bench::Photo;
 
 const std::vector<uint8_t>& Encoded(bool jpeg) {
     static const std::vector<uint8_t> bmpFile = [] {

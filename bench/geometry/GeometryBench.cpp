@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "app/Geometry.h"
 #include "document/Document.h"
 
@@ -36,9 +37,7 @@ const lf::Bitmap& HalfPicture() {
     return picture;
 }
 
-double Seconds(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
+using lf::bench::Seconds;
 
 // The best of a few plain copies of the picture's bytes into a buffer already touched. The
 // enlargement's output has the same size as the picture, so one figure serves all.

@@ -12,9 +12,6 @@ Bitmap MainBitmap;
 Bitmap WorkBitmap;
 Bitmap UndoBitmap;
 Bitmap ZoomBitmap(80, 60);
-uint8_t* CurPixel = nullptr;
-int32_t CurX = 0;
-int32_t CurY = 0;
 TRect SelRect;
 bool UndoAvailable = false;
 
@@ -41,8 +38,6 @@ void ResetDocument() {
     WorkBitmap.FreeImage();
     UndoBitmap.FreeImage();
     ZoomBitmap.SetSize(80, 60);
-    CurPixel = nullptr;
-    CurX = CurY = 0;
     SelRect = TRect{};
     UndoAvailable = false;
 }
@@ -54,8 +49,6 @@ bool NothingSelected() {
 }
 
 uint8_t Clamp(int32_t v) { return v < 0 ? 0 : v > 255 ? 255 : static_cast<uint8_t>(v); }
-
-int Intensity() { return Intensity(CurPixel); }
 
 void CopySelection(const Bitmap& picture, const TRect& selection, Bitmap& target) {
     const int64_t width = int64_t{selection.Right} - selection.Left + 1;

@@ -18,11 +18,8 @@ extern Bitmap MainBitmap;        // the picture being edited
 extern Bitmap WorkBitmap;        // scratch copy of the selection while a command works on it
 extern Bitmap UndoBitmap;        // the one-level undo snapshot
 extern Bitmap ZoomBitmap;        // 80 × 60 source of the zoom window
-extern uint8_t* CurPixel;        // the pixel pass cursor
-extern int32_t CurX;
-extern int32_t CurY;
-extern TRect SelRect;       // the selection, inclusive corners, not clamped to the picture
-extern bool UndoAvailable;  // mirrors whether "&Annulla" is enabled
+extern TRect SelRect;            // the selection, inclusive corners, not clamped to the picture
+extern bool UndoAvailable;       // mirrors whether "&Annulla" is enabled
 
 // What the window (or the batch tool) does when the document asks for it. The main window
 // paints; the batch tool only orders the selection's corners.
@@ -46,7 +43,7 @@ void ResetDocument();
 void SelectAll();
 bool NothingSelected();
 uint8_t Clamp(int32_t v);
-int Intensity();  // (R + G + B) div 3 of the pixel at CurPixel
+// (R + G + B) div 3 of the pixel at p.
 inline int Intensity(const uint8_t* p) { return (p[0] + p[1] + p[2]) / 3; }
 
 // The part of picture under selection (inclusive corners, which may lie outside the picture) as a

@@ -49,8 +49,6 @@ ChannelTables StretchTables(const ChannelRange& range) {
 
 void OptimizeRows(const PixelRows& rows) { ApplyTables(rows, StretchTables(MeasureChannels(rows))); }
 
-void OptimizeKernel(Bitmap& work) { OptimizeRows(RowsOf(work)); }
-
 ChannelTables ContrastTables(Direction direction) {
     // v × factor + offset, truncated and clamped: 2v − 128 when increasing, 64 + v div 2 when
     // decreasing. Both are exact in integers.
@@ -60,14 +58,6 @@ ChannelTables ContrastTables(Direction direction) {
     std::copy(t.Blue, t.Blue + 256, t.Green);
     std::copy(t.Blue, t.Blue + 256, t.Red);
     return t;
-}
-
-void ContrastRow(uint8_t* row, int32_t width, Direction direction) {
-    ApplyTables(PixelRows{row, 0, width, 1}, ContrastTables(direction));
-}
-
-void ContrastKernel(Bitmap& work, Direction direction) {
-    ApplyTables(RowsOf(work), ContrastTables(direction));
 }
 
 }  // namespace lf

@@ -29,10 +29,7 @@ ChannelTables StretchTables(const ChannelRange& range);
 // Stretches each channel so that its darkest value becomes 0 and its brightest 255. Throws
 // lf::Error(kDivisionByZero) and leaves the pixels as they were when a channel is flat.
 void OptimizeRows(const PixelRows& rows);
-void OptimizeKernel(Bitmap& work);
 
 ChannelTables ContrastTables(Direction direction);
-void ContrastRow(uint8_t* row, int32_t width, Direction direction);
-void ContrastKernel(Bitmap& work, Direction direction);
 
 }  // namespace lf

@@ -160,8 +160,6 @@ void EdgeImageRows(const PixelRows& rows) {
     }
 }
 
-void EdgeImageKernel(Bitmap& work) { EdgeImageRows(RowsOf(work)); }
-
 void MeanRows(const PixelRows& rows, int radius) {
     if (rows.Width <= 0 || rows.Height <= 0 || radius <= 0) return;
     // Sums of up to 255 × (2r + 1)² fit 16 bits up to r = 7.
@@ -193,8 +191,6 @@ void SharpnessRows(const PixelRows& rows, Direction direction) {
     }
 }
 
-void SharpnessKernel(Bitmap& work, Direction direction) { SharpnessRows(RowsOf(work), direction); }
-
 void RandomGenerator::Skip(uint32_t count) {
     // The step x -> a x + c raised to the count-th power by squaring.
     uint32_t a = 134775813u, c = 1u;
@@ -213,10 +209,6 @@ void AddNoiseRows(const PixelRows& rows, int amplitude, RandomGenerator& generat
     if (amplitude <= 0) return;  // no draw below 0; callers pass 25
     for (int32_t y = 0; y < rows.Height; ++y)
         rows::AddNoise(rows.Row(y), rows.Width, amplitude, generator.Seed);
-}
-
-void AddNoiseKernel(Bitmap& work, int amplitude, RandomGenerator& generator) {
-    AddNoiseRows(RowsOf(work), amplitude, generator);
 }
 
 }  // namespace lf

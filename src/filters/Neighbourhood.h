@@ -17,7 +17,6 @@ namespace lf {
 // interior pixel nearest in proportion. Below 3 pixels wide or high there is no interior and
 // nothing changes.
 void EdgeImageRows(const PixelRows& rows);
-void EdgeImageKernel(Bitmap& work);
 
 // Box mean of radius r: each pixel becomes the truncated average of the (2r + 1)² pixels around
 // it, coordinates beyond the bitmap taking the nearest edge pixel.
@@ -28,7 +27,6 @@ void MeanKernel(Bitmap& work, int radius);
 // average intensity of its eight neighbours; the centre's intensity is read anew before each
 // channel is written.
 void SharpnessRows(const PixelRows& rows, Direction direction);
-void SharpnessKernel(Bitmap& work, Direction direction);
 
 // The noise generator: one 32-bit seed, advanced as seed × 134775813 + 1 before each draw.
 struct RandomGenerator {
@@ -48,6 +46,5 @@ uint32_t ClockSeed(const TimeOfDay& time);
 
 // Adds to each channel of each pixel, in sweep order, 2 × (a draw below a) − a, clamped.
 void AddNoiseRows(const PixelRows& rows, int amplitude, RandomGenerator& generator);
-void AddNoiseKernel(Bitmap& work, int amplitude, RandomGenerator& generator);
 
 }  // namespace lf

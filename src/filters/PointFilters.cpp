@@ -77,30 +77,8 @@ void ApplyTables(const PixelRows& rows, const ChannelTables& t) {
     for (int32_t y = 0; y < rows.Height; ++y) rows::ApplyTables(rows.Row(y), rows.Width, t.Blue, green, red);
 }
 
-void AdjustChannelsRow(uint8_t* row, int32_t width, int dR, int dG, int dB) {
-    ApplyTables(PixelRows{row, 0, width, 1}, OffsetTables(dR, dG, dB));
-}
-void BlackAndWhiteRow(uint8_t* row, int32_t width) { ThresholdRow(row, width); }
-void GrayscaleRow(uint8_t* row, int32_t width) { GrayRow(row, width); }
-void InvertRow(uint8_t* row, int32_t width, int channel) {
-    ApplyTables(PixelRows{row, 0, width, 1}, InvertTables(channel));
-}
-void LogaritmizeRow(uint8_t* row, int32_t width, int channel) {
-    ApplyTables(PixelRows{row, 0, width, 1}, LogaritmTables(channel));
-}
-void SwapChannelsRow(uint8_t* row, int32_t width) { rows::RotateChannels(row, width); }
-
 void BlackAndWhiteRows(const PixelRows& rows) { EachRow(rows, ThresholdRow); }
 void GrayscaleRows(const PixelRows& rows) { EachRow(rows, GrayRow); }
 void SwapChannelsRows(const PixelRows& rows) { EachRow(rows, rows::RotateChannels); }
-
-void AdjustChannelsKernel(Bitmap& work, int dR, int dG, int dB) {
-    ApplyTables(RowsOf(work), OffsetTables(dR, dG, dB));
-}
-void BlackAndWhiteKernel(Bitmap& work) { BlackAndWhiteRows(RowsOf(work)); }
-void GrayscaleKernel(Bitmap& work) { GrayscaleRows(RowsOf(work)); }
-void InvertKernel(Bitmap& work, int channel) { ApplyTables(RowsOf(work), InvertTables(channel)); }
-void LogaritmizeKernel(Bitmap& work, int channel) { ApplyTables(RowsOf(work), LogaritmTables(channel)); }
-void SwapChannelsKernel(Bitmap& work) { SwapChannelsRows(RowsOf(work)); }
 
 }  // namespace lf

@@ -27,23 +27,9 @@ ChannelTables InvertTables(int channel);             // 255 − C on the selecte
 ChannelTables LogaritmTables(int channel);           // Round(log10(C + 1) × 105.88) on them
 void ApplyTables(const PixelRows& rows, const ChannelTables& tables);
 
-void AdjustChannelsRow(uint8_t* row, int32_t width, int dR, int dG, int dB);
-void BlackAndWhiteRow(uint8_t* row, int32_t width);
-void GrayscaleRow(uint8_t* row, int32_t width);
-void InvertRow(uint8_t* row, int32_t width, int channel);
-void LogaritmizeRow(uint8_t* row, int32_t width, int channel);
-void SwapChannelsRow(uint8_t* row, int32_t width);
-
 void BlackAndWhiteRows(const PixelRows& rows);
 void GrayscaleRows(const PixelRows& rows);
 void SwapChannelsRows(const PixelRows& rows);
-
-void AdjustChannelsKernel(Bitmap& work, int dR, int dG, int dB);
-void BlackAndWhiteKernel(Bitmap& work);
-void GrayscaleKernel(Bitmap& work);
-void InvertKernel(Bitmap& work, int channel);
-void LogaritmizeKernel(Bitmap& work, int channel);
-void SwapChannelsKernel(Bitmap& work);
 
 // Round(log10(c + 1) × 105.88) for every channel value c.
 const uint8_t* LogaritmTable();

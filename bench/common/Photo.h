@@ -1,5 +1,5 @@
-// The photograph-like test picture of the file benchmarks: smooth gradients with a little noise,
-// so it compresses like a photograph rather than like a flat test card.
+// The benchmarks' photograph-like picture: smooth gradients with a little grain, so it compresses
+// like a photograph rather than like a flat test card and most neighbouring pixels differ.
 #pragma once
 
 #include <algorithm>
@@ -25,6 +25,14 @@ inline Bitmap MakePhoto(int width, int height) {
         }
     }
     return b;
+}
+
+// The 6000 × 4000 photo every benchmark program measures on, made once.
+inline constexpr int kPhotoWidth = 6000;
+inline constexpr int kPhotoHeight = 4000;
+inline const Bitmap& Photo() {
+    static const Bitmap picture = MakePhoto(kPhotoWidth, kPhotoHeight);
+    return picture;
 }
 
 }  // namespace lf::bench
