@@ -25,6 +25,7 @@
 #include "app/Geometry.h"
 #include "app/Glyphs.h"
 #include "app/MenuTable.h"
+#include "app/Print.h"
 #include "app/QtDialogs.h"
 #include "app/Resize.h"
 #include "document/PictureFiles.h"
@@ -377,7 +378,7 @@ void TMainForm::WebcameraMenuClick() {}
 void TMainForm::ScanMenuClick() {}
 void TMainForm::AboutMenuClick() {}
 
-void TMainForm::PrintMenuClick() {}
+void TMainForm::PrintMenuClick() { PrintForm->Open(); }
 
 void TMainForm::Print(Orientation orientation) {
     Printer& printer = CurrentPrinter();

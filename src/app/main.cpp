@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCursor>
 
+#include "app/Print.h"
 #include "app/QtClipboard.h"
 #include "app/QtDialogs.h"
 #include "app/QtPrinter.h"
@@ -33,8 +34,11 @@ int main(int argc, char** argv) {
     lf::TMainForm mainForm(application.arguments().mid(1));
     lf::ZoomForm = new lf::TZoomForm();
     lf::ResizeForm = new lf::TResizeForm();
+    lf::PrintForm = new lf::TPrintForm();
     mainForm.show();
     const int status = application.exec();
+    delete lf::PrintForm;
+    lf::PrintForm = nullptr;
     delete lf::ResizeForm;
     lf::ResizeForm = nullptr;
     delete lf::ZoomForm;
