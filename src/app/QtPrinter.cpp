@@ -114,26 +114,35 @@ void QtPrinter::BeginDoc(const std::string& title) {
                                                                        : QPageLayout::Portrait);
     printer->setDocName(QString::fromStdString(title));
     printer->setCreator(QStringLiteral("Lumaforge"));
+    queue_ = queue;
+    printer_ = std::move(printer);
+}
+
+// Qt cannot take back a page once its painter has begun: ending the painter hands the page to
+// CUPS whatever happened. So the painter begins only when everything that can fail before the
+// drawing has been done, and an abort before then leaves no trace.
+void QtPrinter::StartPage() {
+    if (painter_) return;
     auto painter = std::make_unique<QPainter>();
-    if (!painter->begin(printer.get())) throw Error(Quoted(queue) + " cannot start a print job");
+    if (!painter->begin(printer_.get())) throw Error(Quoted(queue_) + " cannot start a print job");
     // Without it the picture would be recompressed as JPEG; without smoothing each pixel stays a
     // sharp block of dots.
     painter->setRenderHint(QPainter::LosslessImageRendering, true);
     painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
-    queue_ = queue;
-    printer_ = std::move(printer);
     painter_ = std::move(painter);
 }
 
 void QtPrinter::StretchDraw(const TRect& dots, const Bitmap& picture) {
-    if (!painter_) throw Error("No print job has been started");
+    if (!printer_) throw Error("No print job has been started");
+    const QImage image = ToPrintImage(picture);
+    StartPage();
     // The image goes into the job once, at its own size, with the stretch as its placement.
-    painter_->drawImage(QRect(dots.Left, dots.Top, dots.Right - dots.Left, dots.Bottom - dots.Top),
-                        ToPrintImage(picture));
+    painter_->drawImage(QRect(dots.Left, dots.Top, dots.Right - dots.Left, dots.Bottom - dots.Top), image);
 }
 
 void QtPrinter::EndDoc() {
-    if (!painter_) throw Error("No print job has been started");
+    if (!printer_) throw Error("No print job has been started");
+    StartPage();
     const bool sent = painter_->end();
     painter_.reset();
     printer_.reset();
@@ -141,9 +150,11 @@ void QtPrinter::EndDoc() {
 }
 
 void QtPrinter::Abort() {
-    if (!painter_) return;
-    printer_->abort();
-    painter_->end();
+    // A begun page cannot be withdrawn (see StartPage); it is ended as it stands.
+    if (painter_) {
+        printer_->abort();
+        painter_->end();
+    }
     painter_.reset();
     printer_.reset();
 }

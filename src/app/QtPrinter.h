@@ -25,6 +25,8 @@ public:
     void Abort() override;
 
 private:
+    void StartPage();
+
     Orientation orientation_ = Orientation::Portrait;
     std::string queue_;
     std::unique_ptr<QPrinter> printer_;
