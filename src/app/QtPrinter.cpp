@@ -134,6 +134,7 @@ void QtPrinter::StartPage() {
 
 void QtPrinter::StretchDraw(const TRect& dots, const Bitmap& picture) {
     if (!printer_) throw Error("No print job has been started");
+    if (picture.Empty()) return;
     const QImage image = ToPrintImage(picture);
     StartPage();
     // The image goes into the job once, at its own size, with the stretch as its placement.
