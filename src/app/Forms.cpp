@@ -3,6 +3,7 @@
 #include "app/Forms.h"
 
 #include "app/Main.h"
+#include "app/Print.h"
 #include "app/Resize.h"
 #include "app/Zoom.h"
 
@@ -12,9 +13,12 @@ void CreateForms(const QStringList& parameters) {
     new TMainForm(parameters);
     ZoomForm = new TZoomForm();
     ResizeForm = new TResizeForm();
+    PrintForm = new TPrintForm();
 }
 
 void DestroyForms() {
+    delete PrintForm;
+    PrintForm = nullptr;
     delete ResizeForm;
     ResizeForm = nullptr;
     delete ZoomForm;

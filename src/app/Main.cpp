@@ -25,6 +25,7 @@
 #include "app/Geometry.h"
 #include "app/Glyphs.h"
 #include "app/MenuTable.h"
+#include "app/Print.h"
 #include "app/QtDialogs.h"
 #include "app/Resize.h"
 #include "document/PictureFiles.h"
@@ -33,6 +34,7 @@
 #include "platform/CommandGuard.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/Printer.h"
 #include "widgets/MenuBar.h"
 
 namespace lf {
@@ -421,13 +423,35 @@ void TMainForm::PasteMenuClick() {
 }
 
 // Commands whose windows come later: present in the menus, doing nothing yet.
-void TMainForm::PrintMenuClick() {}
 void TMainForm::RetouchMenuClick() {}
 void TMainForm::CustomfilterMenuClick() {}
 void TMainForm::FeatherMenuClick() {}
 void TMainForm::WebcameraMenuClick() {}
 void TMainForm::ScanMenuClick() {}
 void TMainForm::AboutMenuClick() {}
+
+void TMainForm::PrintMenuClick() {
+    if (PrintForm) PrintForm->Open();
+}
+
+void TMainForm::Print(Orientation orientation) {
+    Printer& printer = CurrentPrinter();
+    printer.SetOrientation(orientation);
+    const std::string title = CurrentFile.empty() ? std::string(kApplicationTitle)
+                                                  : std::filesystem::path(CurrentFile).filename().string();
+    printer.BeginDoc(title);
+    // A drawing that fails leaves no half-made job behind.
+    struct AbortUnlessEnded {
+        Printer& printer;
+        bool ended = false;
+        ~AbortUnlessEnded() {
+            if (!ended) printer.Abort();
+        }
+    } job{printer};
+    printer.StretchDraw(Rect(0, 0, 3 * MainBitmap.Width(), 3 * MainBitmap.Height()), MainBitmap);
+    printer.EndDoc();
+    job.ended = true;
+}
 
 void TMainForm::ResizeMenuClick() {
     if (ResizeForm) ResizeForm->Open();

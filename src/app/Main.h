@@ -9,6 +9,7 @@
 #include <map>
 
 #include "document/Document.h"
+#include "platform/Printer.h"
 
 class QAction;
 class QMenu;
@@ -60,6 +61,10 @@ public:
     void WebcameraMenuClick();
     void ScanMenuClick();
     void AboutMenuClick();
+
+    // Prints the whole picture on the default printer, three dots a pixel from the top-left
+    // corner of the printable area, on one page of that orientation.
+    void Print(Orientation orientation);
 
     // What the client area shows, pixel for pixel: ReDraw renders into it, a paint event
     // only copies it to the screen. Drawing into it directly needs UpdateScreen() after.

@@ -7,9 +7,11 @@
 #include "app/Forms.h"
 #include "app/QtClipboard.h"
 #include "app/QtDialogs.h"
+#include "app/QtPrinter.h"
 #include "platform/Clipboard.h"
 #include "platform/Cursor.h"
 #include "platform/Dialogs.h"
+#include "platform/Printer.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -20,6 +22,8 @@ int main(int argc, char** argv) {
     lf::InstallDialogs(&dialogs);
     lf::QtClipboard clipboard;
     lf::InstallClipboard(&clipboard);
+    lf::QtPrinter printer;
+    lf::InstallPrinter(&printer);
     lf::SetCursorHooks([] { QApplication::setOverrideCursor(Qt::WaitCursor); },
                        [] { QApplication::restoreOverrideCursor(); });
 
@@ -31,6 +35,7 @@ int main(int argc, char** argv) {
 
     lf::InstallDialogs(nullptr);
     lf::InstallClipboard(nullptr);
+    lf::InstallPrinter(nullptr);
     lf::SetCursorHooks({}, {});
     return status;
 }

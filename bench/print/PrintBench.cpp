@@ -1,0 +1,149 @@
+// Printing a 6000 × 4000 photograph-like picture from the print window's OK until the job is in
+// CUPS's hands (a private cupsd whose queue keeps jobs as files), and the memory it takes at
+// its peak beyond what was in use before; beside saving the same picture as a BMP file and a
+// memcpy of its bytes, measured in the same run.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "BenchSupport.h"
+#include "Photo.h"
+#include "app/Main.h"
+#include "app/Print.h"
+#include "app/QtPrinter.h"
+#include "document/PictureFiles.h"
+#include "platform/Dialogs.h"
+#include "support/PrivateCups.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kWidth = 6000;
+constexpr int kHeight = 4000;
+
+const lf::Bitmap& Photo() {
+    static const lf::Bitmap picture = lf::bench::MakePhoto(kWidth, kHeight);
+    return picture;
+}
+
+long StatusKilobytes(const char* key) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::string(key).size()));
+    return 0;
+}
+
+// Starts a new peak: the kernel's high-water mark of resident memory drops to what is in use now.
+long ResetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return StatusKilobytes("VmRSS:");
+}
+
+// The peak beyond `before`, in megabytes and in copies of the picture.
+void ReportPeak(benchmark::State& state, long before) {
+    const double extra = static_cast<double>(StatusKilobytes("VmHWM:") - before) * 1024.0;
+    state.counters["peak_extra_MB"] = extra / 1e6;
+    state.counters["picture_copies"] = extra / static_cast<double>(Photo().SizeInBytes());
+}
+
+lf::test::PrivateCups* cups = nullptr;
+
+// An error box during a benchmark is a failed run: it keeps the text to report.
+class KeptErrors final : public lf::Dialogs {
+public:
+    std::string last;
+    void Information(const std::string& text) override { last = text; }
+    bool Confirm(const std::string&) override { return false; }
+    void ErrorBox(const std::string& text) override { last = text; }
+    void MessageBox(const std::string&, const std::string& text, Icon) override { last = text; }
+    std::optional<std::string> OpenFileName(const std::string&) override { return std::nullopt; }
+    std::optional<std::string> SaveFileName(const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+};
+KeptErrors errors;
+
+void BM_MemcpyOfThePicture(benchmark::State& state) { lf::bench::MemcpyThroughput(state, Photo()); }
+
+void BM_SaveBmpFile(benchmark::State& state) {
+    const std::string path = (cups->Folder() / "saved.bmp").string();
+    lf::MainBitmap = Photo();
+    long peakBefore = 0;
+    for (auto _ : state) {
+        peakBefore = ResetPeak();
+        const auto t0 = std::chrono::steady_clock::now();
+        lf::SaveFile(path);
+        state.SetIterationTime(lf::bench::Seconds(t0));
+    }
+    ReportPeak(state, peakBefore);
+    std::filesystem::remove(path);
+}
+
+void BM_PrintFromOkToCups(benchmark::State& state) {
+    if (!cups->Running()) {
+        state.SkipWithError(("no private CUPS scheduler: " + cups->Why()).c_str());
+        return;
+    }
+    cups->Reset();
+    cups->AddQueue("Lumaforge_Bench", true);
+    lf::QtPrinter printer;
+    lf::Printer* previous = lf::InstallPrinter(&printer);
+    lf::TMainForm mainForm;
+    lf::MainBitmap = Photo();
+    lf::SelectAll();
+    lf::PrintForm = new lf::TPrintForm();
+    long peakBefore = 0;
+    size_t sent = 0;
+    for (auto _ : state) {
+        lf::PrintForm->Open();
+        peakBefore = ResetPeak();
+        const auto t0 = std::chrono::steady_clock::now();
+        lf::PrintForm->Button1->click();
+        state.SetIterationTime(lf::bench::Seconds(t0));
+        // The scheduler writes the job out before the next one, so it does not share the cores.
+        ++sent;
+        if (!errors.last.empty()) {
+            state.SkipWithError(("printing failed: " + errors.last).c_str());
+            break;
+        }
+        if (cups->WaitForJobs(sent, 60s).size() < sent) {
+            state.SkipWithError("the job did not arrive");
+            break;
+        }
+    }
+    ReportPeak(state, peakBefore);
+    const std::vector<lf::test::PrivateCups::Job> jobs = cups->Jobs();
+    if (!jobs.empty())
+        state.counters["job_MB"] = static_cast<double>(std::filesystem::file_size(jobs[0].document)) / 1e6;
+    delete lf::PrintForm;
+    lf::PrintForm = nullptr;
+    lf::InstallPrinter(previous);
+    cups->Reset();
+}
+
+BENCHMARK(BM_MemcpyOfThePicture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveBmpFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_PrintFromOkToCups)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    lf::InstallDialogs(&errors);
+    lf::test::PrivateCups scheduler;
+    cups = &scheduler;
+    Photo();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
