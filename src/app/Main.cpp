@@ -25,14 +25,15 @@
 #include "app/Geometry.h"
 #include "app/Glyphs.h"
 #include "app/MenuTable.h"
-#include "document/PictureFiles.h"
 #include "app/QtDialogs.h"
 #include "app/Resize.h"
+#include "document/PictureFiles.h"
 #include "filters/FilterCommands.h"
 #include "platform/Clipboard.h"
 #include "platform/CommandGuard.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "retouch/Retouch.h"
 
 namespace lf {
 
@@ -124,10 +125,18 @@ TMainForm::TMainForm(const QStringList& parameters, QWidget* parent) : QMainWind
     setCentralWidget(scrollArea_);
 
     SetDocumentView(this);
+    // The feature windows hide, show and move this window through the document's hooks.
+    InstallMainWindowHooks({[this](bool enabled) { setEnabled(enabled); },
+                            [this](bool visible) { setVisible(visible); },
+                            [this](int left, int top) { move(left, top); },
+                            [this] {
+                                return TPoint{x(), y()};
+                            }});
     FormCreate(parameters);
 }
 
 TMainForm::~TMainForm() {
+    if (MainForm == this) InstallMainWindowHooks({});
     if (&CurrentView() == this) SetDocumentView(nullptr);
     if (MainForm == this) MainForm = nullptr;
 }
@@ -370,12 +379,15 @@ void TMainForm::PasteMenuClick() {
 
 // Commands whose windows come later: present in the menus, doing nothing yet.
 void TMainForm::PrintMenuClick() {}
-void TMainForm::RetouchMenuClick() {}
 void TMainForm::CustomfilterMenuClick() {}
 void TMainForm::FeatherMenuClick() {}
 void TMainForm::WebcameraMenuClick() {}
 void TMainForm::ScanMenuClick() {}
 void TMainForm::AboutMenuClick() {}
+
+void TMainForm::RetouchMenuClick() {
+    if (RetouchForm) RetouchForm->Open();
+}
 
 void TMainForm::ResizeMenuClick() {
     // The program entry creates the window; a main window made without it (a test) gets one

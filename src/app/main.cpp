@@ -11,6 +11,7 @@
 #include "platform/Clipboard.h"
 #include "platform/Cursor.h"
 #include "platform/Dialogs.h"
+#include "retouch/Retouch.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -29,8 +30,11 @@ int main(int argc, char** argv) {
     lf::TMainForm mainForm(application.arguments().mid(1));
     lf::ZoomForm = new lf::TZoomForm();
     lf::ResizeForm = new lf::TResizeForm();
+    lf::RetouchForm = new lf::TRetouchForm();
     mainForm.show();
     const int status = application.exec();
+    delete lf::RetouchForm;
+    lf::RetouchForm = nullptr;
     delete lf::ResizeForm;
     lf::ResizeForm = nullptr;
     delete lf::ZoomForm;
