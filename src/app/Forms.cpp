@@ -6,6 +6,7 @@
 #include "app/Print.h"
 #include "app/Resize.h"
 #include "app/Zoom.h"
+#include "retouch/Retouch.h"
 
 namespace lf {
 
@@ -14,9 +15,12 @@ void CreateForms(const QStringList& parameters) {
     ZoomForm = new TZoomForm();
     ResizeForm = new TResizeForm();
     PrintForm = new TPrintForm();
+    RetouchForm = new TRetouchForm();
 }
 
 void DestroyForms() {
+    delete RetouchForm;
+    RetouchForm = nullptr;
     delete PrintForm;
     PrintForm = nullptr;
     delete ResizeForm;

@@ -35,6 +35,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Printer.h"
+#include "retouch/Retouch.h"
 #include "widgets/MenuBar.h"
 
 namespace lf {
@@ -423,7 +424,6 @@ void TMainForm::PasteMenuClick() {
 }
 
 // Commands whose windows come later: present in the menus, doing nothing yet.
-void TMainForm::RetouchMenuClick() {}
 void TMainForm::CustomfilterMenuClick() {}
 void TMainForm::FeatherMenuClick() {}
 void TMainForm::WebcameraMenuClick() {}
@@ -451,6 +451,10 @@ void TMainForm::Print(Orientation orientation) {
     printer.StretchDraw(Rect(0, 0, 3 * MainBitmap.Width(), 3 * MainBitmap.Height()), MainBitmap);
     printer.EndDoc();
     job.ended = true;
+}
+
+void TMainForm::RetouchMenuClick() {
+    if (RetouchForm) RetouchForm->Open();
 }
 
 void TMainForm::ResizeMenuClick() {

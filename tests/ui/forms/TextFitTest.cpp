@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QStackedWidget>
 #include <QWidget>
 #include <vector>
 
@@ -46,6 +47,10 @@ void ExpectEveryTextWhole(const char* when) {
                     << control->objectName().toStdString() << " \"" << TextOf(control).toStdString()
                     << "\" in " << control->width() << " x " << control->height();
             if (control->objectName().isEmpty() || control->isWindow()) continue;
+            // Tab pages and scrolled content are sized by their Qt containers.
+            QWidget* parent = control->parentWidget();
+            if (qobject_cast<QStackedWidget*>(parent) || parent->objectName() == "qt_scrollarea_viewport")
+                continue;
             const QRect inside = control->parentWidget()->rect();
             EXPECT_TRUE(inside.contains(control->geometry()))
                 << when << ": " << window->objectName().toStdString() << "."
