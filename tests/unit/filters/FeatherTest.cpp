@@ -191,5 +191,42 @@ TEST_F(FeatherTest, LargeSelectionsMatchThePlainExtendedForm) {
     }
 }
 
+TEST_F(FeatherTest, PixelsAHairFromTheRimFallOnTheirOwnSide) {
+    // Pixels whose exact d lies within 3e-7 of 1, on either side: single precision cannot tell
+    // which side they are on (in these sizes it puts some on the wrong one). Each gets a small
+    // picture around it under a large selection.
+    const struct { int w, h; } sizes[] = {{3001, 2401}, {6000, 17}, {17, 6000}};
+    int checked = 0;
+    for (auto [w, h] : sizes) {
+        const long a = w / 2, b = h / 2;
+        const __int128 whole = static_cast<__int128>(a * a) * (b * b);
+        int found = 0;
+        for (long dx = -a; dx <= a && found < 6; ++dx) {
+            const long dy = std::lround(b * std::sqrt(std::max(0.0, 1.0 - double(dx * dx) / double(a * a))));
+            for (long y : {dy - 1, dy, dy + 1}) {
+                const __int128 n =
+                    static_cast<__int128>(dx * dx) * (b * b) + static_cast<__int128>(y * y) * (a * a);
+                const long double off = static_cast<long double>(n - whole) / static_cast<long double>(whole);
+                if (n == whole || std::fabs(static_cast<double>(off)) > 3e-7 || b + y >= h || b + y < 0)
+                    continue;
+                // The 8 × 8 picture's top-left pixel is selection pixel (a + dx, b + y).
+                const Bitmap before = RandomPicture(8, 8, static_cast<uint32_t>(dx));
+                MainBitmap = before;
+                const TRect sel =
+                    Rect(static_cast<int>(-(a + dx)), static_cast<int>(-(b + y)),
+                         static_cast<int>(-(a + dx) + w - 1), static_cast<int>(-(b + y) + h - 1));
+                SelRect = sel;
+                Feather(RGB(90, 160, 230));
+                EXPECT_EQ(test::Describe(MainBitmap),
+                          test::Describe(ReferenceFeather(before, RGB(90, 160, 230), sel)))
+                    << w << " x " << h << " at (" << a + dx << ", " << b + y << ")";
+                ++found;
+            }
+        }
+        checked += found;
+    }
+    EXPECT_GE(checked, 8);
+}
+
 }  // namespace
 }  // namespace lf
