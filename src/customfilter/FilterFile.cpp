@@ -43,6 +43,11 @@ std::string FormatFilterFile(const FilterTexts& texts) {
     return file;
 }
 
+bool FilterButtonsEnabled(const FilterTexts& texts) {
+    if (texts.red == "R1" && texts.green == "G1" && texts.blue == "B1") return false;
+    return !texts.red.empty() && !texts.green.empty() && !texts.blue.empty();
+}
+
 FilterTexts ReadFilterFile(const std::string& path) {
     const std::vector<uint8_t> bytes = ReadWholeFile(path);
     return ParseFilterFile(bytes.data(), bytes.size());

@@ -26,6 +26,10 @@ inline FilterTexts ParseFilterFile(const std::string& bytes) {
 // The bytes of a filter file: each text as it is (spaces kept), followed by CR LF.
 std::string FormatFilterFile(const FilterTexts& texts);
 
+// The filter window's rule for its OK, Save and Clear buttons: enabled when all three texts are
+// non-empty, unless they are exactly "R1", "G1" and "B1" (the filter that changes nothing).
+bool FilterButtonsEnabled(const FilterTexts& texts);
+
 // Reads a filter file. Throws lf::Error with the system's reason when it cannot be read.
 FilterTexts ReadFilterFile(const std::string& path);
 
