@@ -21,13 +21,16 @@
 #include <set>
 #include <string>
 
+#include "app/About.h"
 #include "app/Canvas.h"
+#include "app/Custom.h"
 #include "app/Geometry.h"
 #include "app/Glyphs.h"
 #include "app/MenuTable.h"
-#include "document/PictureFiles.h"
+#include "app/Palette.h"
 #include "app/QtDialogs.h"
 #include "app/Resize.h"
+#include "document/PictureFiles.h"
 #include "filters/FilterCommands.h"
 #include "platform/Clipboard.h"
 #include "platform/CommandGuard.h"
@@ -371,11 +374,25 @@ void TMainForm::PasteMenuClick() {
 // Commands whose windows come later: present in the menus, doing nothing yet.
 void TMainForm::PrintMenuClick() {}
 void TMainForm::RetouchMenuClick() {}
-void TMainForm::CustomfilterMenuClick() {}
-void TMainForm::FeatherMenuClick() {}
 void TMainForm::WebcameraMenuClick() {}
 void TMainForm::ScanMenuClick() {}
-void TMainForm::AboutMenuClick() {}
+
+void TMainForm::CustomfilterMenuClick() {
+    if (!CustomFilterForm) CustomFilterForm = new TCustomFilterForm();
+    EnableMainWindow(false);
+    CustomFilterForm->Open();
+}
+
+void TMainForm::FeatherMenuClick() {
+    if (!PaletteForm) PaletteForm = new TPaletteForm();
+    UpdateUndo();
+    PaletteForm->Open();
+}
+
+void TMainForm::AboutMenuClick() {
+    if (!AboutBox) AboutBox = new TAboutBox();
+    AboutBox->Open();
+}
 
 void TMainForm::ResizeMenuClick() {
     // The program entry creates the window; a main window made without it (a test) gets one

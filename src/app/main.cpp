@@ -3,7 +3,12 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QIcon>
+#include <QPixmap>
 
+#include "app/About.h"
+#include "app/Custom.h"
+#include "app/Palette.h"
 #include "app/QtClipboard.h"
 #include "app/QtDialogs.h"
 #include "app/Resize.h"
@@ -16,6 +21,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     // Only the name: a display name would be appended to every window title.
     QApplication::setApplicationName(lf::kApplicationTitle);
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(lf::EmblemImage())));
 
     lf::QtDialogs dialogs;
     lf::InstallDialogs(&dialogs);
@@ -28,9 +34,25 @@ int main(int argc, char** argv) {
     // line. The other forms stay hidden until a command shows them.
     lf::TMainForm mainForm(application.arguments().mid(1));
     lf::ZoomForm = new lf::TZoomForm();
+    lf::InstallMainWindowHooks({[&mainForm](bool enabled) { mainForm.setEnabled(enabled); },
+                                [&mainForm](bool visible) { mainForm.setVisible(visible); },
+                                [&mainForm](int left, int top) { mainForm.move(left, top); },
+                                [&mainForm] {
+                                    return lf::TPoint{mainForm.x(), mainForm.y()};
+                                }});
     lf::ResizeForm = new lf::TResizeForm();
+    lf::AboutBox = new lf::TAboutBox();
+    lf::PaletteForm = new lf::TPaletteForm();
+    lf::CustomFilterForm = new lf::TCustomFilterForm();
     mainForm.show();
     const int status = application.exec();
+    delete lf::CustomFilterForm;
+    lf::CustomFilterForm = nullptr;
+    delete lf::PaletteForm;
+    lf::PaletteForm = nullptr;
+    delete lf::AboutBox;
+    lf::AboutBox = nullptr;
+    lf::InstallMainWindowHooks({});
     delete lf::ResizeForm;
     lf::ResizeForm = nullptr;
     delete lf::ZoomForm;
