@@ -1,6 +1,7 @@
 // lumaforge-batch: argument parsing, the window-less dialogs, and the run.
 #include "app/Batch.h"
 
+#include <algorithm>
 #include <charconv>
 #include <functional>
 #include <optional>
@@ -9,11 +10,14 @@
 #include "app/Geometry.h"
 #include "app/Statistics.h"
 #include "customfilter/CustomFilter.h"
+#include "customfilter/FilterFile.h"
 #include "document/Document.h"
 #include "document/PictureFiles.h"
 #include "document/Selection.h"
+#include "filters/Feather.h"
 #include "platform/CommandGuard.h"
 #include "platform/Dialogs.h"
+#include "platform/Errors.h"
 
 namespace lf {
 namespace {
@@ -78,6 +82,8 @@ void PrintHelp(std::ostream& out) {
            "  --select LEFT TOP RIGHT BOTTOM  drag a selection from (LEFT, TOP) to (RIGHT, BOTTOM)\n"
            "  --statistics                    print the statistics report on standard output\n"
            "  --custom REXPR GEXPR BEXPR      apply a custom filter (spaces are removed)\n"
+           "  --filter FILE                   apply the custom filter of a .fil file as its window does\n"
+           "  --feather R G B                 fade the selection toward colour (R, G, B) through an ellipse\n"
            "  --resize WIDTH HEIGHT           resize (10 to 2500 pixels), smoothing an enlargement\n"
            "  --resize-plain WIDTH HEIGHT     resize (10 to 2500 pixels) by nearest neighbour only\n";
     for (const NamedCommand& c : HeadlessCommands())
@@ -89,9 +95,11 @@ void PrintHelp(std::ostream& out) {
            "exits with status 2.\n";
 }
 
-// Parses the steps; on a usage error writes the reason and returns nothing.
+// Parses the steps; on a usage error writes the reason and returns nothing. A filter file that
+// cannot be read is an error, not a usage error: status says which.
 std::optional<std::vector<Step>> ParseSteps(const std::vector<std::string>& args, size_t first,
-                                            std::ostream& out, std::ostream& err) {
+                                            std::ostream& out, std::ostream& err, int& status) {
+    status = kBatchUsage;
     std::vector<Step> steps;
     auto always = [] { return true; };
     for (size_t i = first; i < args.size(); ++i) {
@@ -131,6 +139,40 @@ std::optional<std::vector<Step>> ParseSteps(const std::vector<std::string>& args
             std::string r = WithoutSpaces(args[i + 1]), g = WithoutSpaces(args[i + 2]),
                         b = WithoutSpaces(args[i + 3]);
             steps.push_back({a, [r, g, b] { RunEditingCommand({[&] { CustomFilter(r, g, b); }}); }, always});
+            i += 3;
+        } else if (a == "--filter") {
+            if (!need(1)) return std::nullopt;
+            FilterTexts texts;
+            try {
+                texts = ReadFilterFile(args[i + 1]);
+            } catch (const Error& e) {
+                err << ErrorBoxText(e.what()) << '\n';
+                status = kBatchFailed;
+                return std::nullopt;
+            }
+            // The window's OK stays disabled for such a file; a script gets no other filters.
+            if (!FilterButtonsEnabled(texts)) {
+                err << "lumaforge-batch: --filter " << args[i + 1]
+                    << (texts.red.empty() || texts.green.empty() || texts.blue.empty()
+                            ? ": the file needs three non-empty lines (red, green, blue)\n"
+                            : ": the formulas R1, G1, B1 change nothing\n");
+                return std::nullopt;
+            }
+            std::string r = WithoutSpaces(texts.red), g = WithoutSpaces(texts.green),
+                        b = WithoutSpaces(texts.blue);
+            steps.push_back({a, [r, g, b] { RunEditingCommand({[&] { CustomFilter(r, g, b); }}); }, always});
+            i += 1;
+        } else if (a == "--feather") {
+            if (!need(3)) return std::nullopt;
+            auto v = ints(3);
+            if (!v) return std::nullopt;
+            if (std::any_of(v->begin(), v->end(), [](int32_t c) { return c < 0 || c > 255; })) {
+                err << "lumaforge-batch: --feather: colour channels run from 0 to 255\n";
+                return std::nullopt;
+            }
+            const uint32_t colour = RGB(static_cast<uint8_t>((*v)[0]), static_cast<uint8_t>((*v)[1]),
+                                        static_cast<uint8_t>((*v)[2]));
+            steps.push_back({a, [colour] { RunEditingCommand({[colour] { Feather(colour); }}); }, always});
             i += 3;
         } else if (a == "--resize" || a == "--resize-plain") {
             if (!need(2)) return std::nullopt;
@@ -177,8 +219,9 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         err << TerminalText("You must specify a .BMP or .JPG file.\r\nexample: MyPic.bmp") << '\n';
         return kBatchUsage;
     }
-    auto steps = ParseSteps(args, 2, out, err);
-    if (!steps) return kBatchUsage;
+    int parseStatus = kBatchUsage;
+    auto steps = ParseSteps(args, 2, out, err, parseStatus);
+    if (!steps) return parseStatus;
 
     BatchDialogs dialogs(err);
     Dialogs* previous = InstallDialogs(&dialogs);

@@ -2,7 +2,10 @@
 // custom filter.
 #include "app/Forms.h"
 
+#include "app/About.h"
+#include "app/Custom.h"
 #include "app/Main.h"
+#include "app/Palette.h"
 #include "app/Print.h"
 #include "app/Resize.h"
 #include "app/Zoom.h"
@@ -15,12 +18,21 @@ void CreateForms(const QStringList& parameters) {
     ZoomForm = new TZoomForm();
     ResizeForm = new TResizeForm();
     PrintForm = new TPrintForm();
+    AboutBox = new TAboutBox();
     RetouchForm = new TRetouchForm();
+    PaletteForm = new TPaletteForm();
+    CustomFilterForm = new TCustomFilterForm();
 }
 
 void DestroyForms() {
+    delete CustomFilterForm;
+    CustomFilterForm = nullptr;
+    delete PaletteForm;
+    PaletteForm = nullptr;
     delete RetouchForm;
     RetouchForm = nullptr;
+    delete AboutBox;
+    AboutBox = nullptr;
     delete PrintForm;
     PrintForm = nullptr;
     delete ResizeForm;

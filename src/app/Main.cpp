@@ -21,10 +21,13 @@
 #include <set>
 #include <string>
 
+#include "app/About.h"
 #include "app/Canvas.h"
+#include "app/Custom.h"
 #include "app/Geometry.h"
 #include "app/Glyphs.h"
 #include "app/MenuTable.h"
+#include "app/Palette.h"
 #include "app/Print.h"
 #include "app/QtDialogs.h"
 #include "app/Resize.h"
@@ -424,11 +427,24 @@ void TMainForm::PasteMenuClick() {
 }
 
 // Commands whose windows come later: present in the menus, doing nothing yet.
-void TMainForm::CustomfilterMenuClick() {}
-void TMainForm::FeatherMenuClick() {}
 void TMainForm::WebcameraMenuClick() {}
 void TMainForm::ScanMenuClick() {}
-void TMainForm::AboutMenuClick() {}
+
+void TMainForm::CustomfilterMenuClick() {
+    if (!CustomFilterForm) return;
+    EnableMainWindow(false);
+    CustomFilterForm->Open();
+}
+
+void TMainForm::FeatherMenuClick() {
+    if (!PaletteForm) return;
+    UpdateUndo();
+    PaletteForm->Open();
+}
+
+void TMainForm::AboutMenuClick() {
+    if (AboutBox) AboutBox->Open();
+}
 
 void TMainForm::PrintMenuClick() {
     if (PrintForm) PrintForm->Open();

@@ -3,7 +3,10 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QIcon>
+#include <QPixmap>
 
+#include "app/About.h"
 #include "app/Forms.h"
 #include "app/QtClipboard.h"
 #include "app/QtDialogs.h"
@@ -17,6 +20,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     // Only the name: a display name would be appended to every window title.
     QApplication::setApplicationName(lf::kApplicationTitle);
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(lf::EmblemImage())));
 
     lf::QtDialogs dialogs;
     lf::InstallDialogs(&dialogs);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "app/Batch.h"
@@ -42,7 +43,8 @@ protected:
 TEST_F(BatchTest, HelpListsEveryStep) {
     BatchRun r = Batch({"--help"});
     EXPECT_EQ(r.status, 0);
-    for (const char* option : {"--select", "--statistics", "--custom", "--resize", "--resize-plain"})
+    for (const char* option :
+         {"--select", "--statistics", "--custom", "--filter", "--feather", "--resize", "--resize-plain"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     for (const NamedCommand& c : HeadlessCommands())
         EXPECT_NE(r.out.find(c.component), std::string::npos) << c.component;
@@ -61,6 +63,10 @@ TEST_F(BatchTest, UsageErrorsDoNothingAndExitTwo) {
         {input, dir.File("out.png")},
         {dir.File("in.png"), output},
         {input, output, "UndoMenu"},  // nothing to undo yet: the menu item is disabled
+        {input, output, "--feather", "1", "2"},
+        {input, output, "--feather", "1", "2", "256"},
+        {input, output, "--feather", "-1", "2", "3"},
+        {input, output, "--filter"},
     };
     for (const auto& args : cases) {
         BatchRun r = Batch(args);
@@ -146,6 +152,77 @@ TEST_F(BatchTest, ResizeSetsTheNewSize) {
     EXPECT_EQ(result.Width(), 60);
     EXPECT_EQ(result.Height(), 80);
     EXPECT_EQ(result.Pixel(1, 1), original.Pixel(0, 0));
+}
+
+TEST_F(BatchTest, FeatherFadesTowardTheColourWithTheSnapshotFirst) {
+    SaveBmpFile(test::SolidPicture(31, 21, RGB(200, 100, 50)), input);
+    BatchRun r = Batch({input, output, "--feather", "255", "0", "10"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Bitmap result = LoadBmpFile(output);
+    EXPECT_EQ(result.Pixel(15, 10), RGB(200, 100, 50));  // the centre
+    EXPECT_EQ(result.Pixel(0, 0), RGB(255, 0, 10));      // a corner
+    EXPECT_EQ(result.Pixel(0, 10), RGB(255, 0, 10));     // the rim
+    // d = 8 / 15 at (7, 10): each channel lies between the picture's and the colour's.
+    EXPECT_EQ(result.Pixel(7, 10), RGB(229, 46, 28));
+
+    // The snapshot is taken first, so Undo brings the picture back.
+    BatchRun undone = Batch({input, output, "--feather", "255", "0", "10", "UndoMenu"});
+    ASSERT_EQ(undone.status, 0) << undone.err;
+    EXPECT_EQ(LoadBmpFile(output), test::SolidPicture(31, 21, RGB(200, 100, 50)));
+
+    // A picture one pixel high stops with the floating-point error, nothing written.
+    SaveBmpFile(test::SolidPicture(9, 1, RGB(1, 2, 3)), input);
+    std::filesystem::remove(output);
+    BatchRun thin = Batch({input, output, "--feather", "0", "0", "0"});
+    EXPECT_EQ(thin.status, 1);
+    EXPECT_EQ(thin.err, "Invalid floating point operation.\n");
+    EXPECT_FALSE(std::filesystem::exists(output));
+}
+
+TEST_F(BatchTest, FilterFilesRunAsTheirWindowRunsThem) {
+    auto write = [&](const std::string& name, const std::string& bytes) {
+        const std::string path = dir.File(name);
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    };
+    // Spaces are removed as OK removes them; lines may end in a lone CR.
+    BatchRun r = Batch({input, output, "--filter", write("swap.fil", "G 1\rR1\r\n255 - B1\r\n")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Bitmap result = LoadBmpFile(output);
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{17, 23}}) {
+        const uint32_t before = original.Pixel(x, y), after = result.Pixel(x, y);
+        EXPECT_EQ(after, RGB(GetG(before), GetR(before), 255 - GetB(before))) << x << "," << y;
+    }
+    std::filesystem::remove(output);
+
+    // Files whose texts leave OK disabled are usage errors, with the reason; nothing is written.
+    const struct {
+        const char* bytes;
+        const char* reason;
+    } refused[] = {
+        {"R1\r\nG1\r\nB1\r\n", "change nothing"},
+        {"R1\r\nG1\r\n", "three non-empty lines"},
+        {"255-R1\nG1\nB1\n", "three non-empty lines"},  // LF alone: one line
+        {"", "three non-empty lines"},
+    };
+    for (const auto& c : refused) {
+        BatchRun u = Batch({input, output, "--filter", write("refused.fil", c.bytes)});
+        EXPECT_EQ(u.status, 2) << c.bytes;
+        EXPECT_NE(u.err.find(c.reason), std::string::npos) << u.err;
+        EXPECT_FALSE(std::filesystem::exists(output));
+    }
+    // "R1 " is not "R1": the filter runs and changes nothing.
+    BatchRun same = Batch({input, output, "--filter", write("same.fil", "R1 \r\nG1\r\nB1\r\n")});
+    ASSERT_EQ(same.status, 0) << same.err;
+    EXPECT_EQ(LoadBmpFile(output), original);
+    std::filesystem::remove(output);
+
+    // A file that cannot be read is an error.
+    const std::string missing = dir.File("missing.fil");
+    BatchRun m = Batch({input, output, "--filter", missing});
+    EXPECT_EQ(m.status, 1);
+    EXPECT_EQ(m.err, "Cannot open file " + missing + ": No such file or directory.\n");
+    EXPECT_FALSE(std::filesystem::exists(output));
 }
 
 }  // namespace

@@ -1,0 +1,50 @@
+// The About box as a user meets it: "&Informazioni" shows it centred and on top without blocking
+// the main window; its texts, the emblem and OK.
+#include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "WindowFixture.h"
+
+namespace lf {
+namespace {
+
+class AboutWindow : public test::WindowTest {};
+
+TEST_F(AboutWindow, ShowsTheEmblemNameVersionAndCreditsUntilOK) {
+    TAboutBox& f = *about_;
+    EXPECT_FALSE(f.isVisible());
+    Choose("AboutMenu");
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_FALSE(f.isModal());
+    EXPECT_TRUE(main_->isEnabled());
+    EXPECT_EQ(f.windowTitle().toStdString(), "About");
+    EXPECT_TRUE(f.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(f.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(f.minimumSize(), f.maximumSize());
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        EXPECT_LE((f.geometry().center() - screen->availableGeometry().center()).manhattanLength(), 8);
+    }
+
+    EXPECT_EQ(Text(f.ProductName), "Lumaforge");
+    EXPECT_TRUE(f.ProductName->font().bold());
+    EXPECT_EQ(Text(f.Version), "Version 3.2.2");
+    for (QLabel* credit : {f.Label1, f.Copyright, f.Comments}) EXPECT_FALSE(credit->text().isEmpty());
+    EXPECT_EQ(f.ProgramIcon->pixmap().size(), QSize(111, 87));
+    EXPECT_EQ(f.ProgramIcon->geometry(), f.Kit()->Scaled(QRect(8, 8, 111, 87)));
+    EXPECT_EQ(EmblemImage().size(), QSize(111, 87));
+    EXPECT_EQ(EmblemImage().depth(), 24);
+    EXPECT_EQ(f.Panel1->geometry(), f.Kit()->Scaled(QRect(8, 8, 281, 161)));
+    EXPECT_EQ(f.Panel1->palette().color(QPalette::Window), QColor(Qt::white));
+    EXPECT_EQ(f.BitBtn1->text().toStdString(), "&OK");
+    EXPECT_FALSE(f.BitBtn1->icon().isNull());
+    EXPECT_EQ(f.BitBtn1->geometry(), f.Kit()->Scaled(QRect(112, 176, 75, 33)));
+    ExpectNoTextClipped(&f, f.Kit());
+
+    Click(f.BitBtn1);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+}  // namespace
+}  // namespace lf

@@ -1,0 +1,291 @@
+// The custom filter window as a user meets it: opened from "&Imposta filtro", formulas typed,
+// OK, Cancel, Clear and Help clicked, filter files loaded and saved through the answered file
+// dialogs; then the picture, the texts, the buttons, the caption and the messages are read.
+#include <QGroupBox>
+#include <QLineEdit>
+#include <filesystem>
+#include <fstream>
+
+#include "WindowFixture.h"
+
+namespace lf {
+namespace {
+
+using test::ShownMessage;
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+void WriteAll(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class CustomFilterWindow : public test::WindowTest {
+protected:
+    TCustomFilterForm& Form() { return *custom_; }
+    void Type(QLineEdit* edit, const QString& text) {
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+    void TypeAll(const QString& r, const QString& g, const QString& b) {
+        Type(Form().REdit, r);
+        Type(Form().GEdit, g);
+        Type(Form().BEdit, b);
+    }
+    std::string Caption() { return Form().windowTitle().toStdString(); }
+    // OK, Save and Clear, which the button rule enables together.
+    std::vector<bool> Buttons() {
+        return {Form().OKButton->isEnabled(), Form().SaveButton->isEnabled(),
+                Form().ClearButton->isEnabled()};
+    }
+    std::vector<std::string> Texts() {
+        return {Form().REdit->text().toStdString(), Form().GEdit->text().toStdString(),
+                Form().BEdit->text().toStdString()};
+    }
+};
+
+TEST_F(CustomFilterWindow, ControlsSitWhereTheyBelongAndStartAsDocumented) {
+    TCustomFilterForm& f = Form();
+    EXPECT_EQ(Caption(), "Custom filter");
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(f.windowFlags() & Qt::Tool);
+    EXPECT_TRUE(f.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(f.windowFlags() & Qt::WindowCloseButtonHint);
+    const struct {
+        QWidget* control;
+        QWidget* parent;
+        const char* text;
+        const char* hint;
+        bool enabled;
+        QRect place;
+    } controls[] = {
+        {f.GroupBox1, &f, "Opzioni filtro", "", true, QRect(8, 8, 473, 105)},
+        {f.REdit, f.GroupBox1, "", "This expression controls the Red channel", true, QRect(48, 24, 313, 24)},
+        {f.GEdit, f.GroupBox1, "", "This expression controls the Green channel", true,
+         QRect(48, 48, 313, 24)},
+        {f.BEdit, f.GroupBox1, "", "This expression controls the Blue channel", true, QRect(48, 72, 313, 24)},
+        {f.LoadButton, f.GroupBox1, "&Carica", "Load filter file", true, QRect(368, 16, 75, 25)},
+        {f.SaveButton, f.GroupBox1, "&Salva", "Save filter file", false, QRect(368, 40, 75, 25)},
+        {f.ClearButton, f.GroupBox1, "&Pulisci", "", false, QRect(368, 72, 75, 25)},
+        {f.HelpButton, f.GroupBox1, "?", "Help", true, QRect(456, 8, 14, 17)},
+        {f.OKButton, &f, "&OK", "OK", false, QRect(328, 120, 75, 25)},
+        {f.CancelButton, &f, "&Cancella", "Cancel", true, QRect(408, 120, 75, 25)},
+        {f.Label4, &f, "", "", true, QRect(24, 120, 288, 39)},
+    };
+    for (const auto& c : controls) {
+        const std::string name = c.control->objectName().toStdString();
+        EXPECT_EQ(c.control->parentWidget(), c.parent) << name;
+        if (auto* button = qobject_cast<QPushButton*>(c.control)) {
+            EXPECT_EQ(button->text().toStdString(), c.text) << name;
+        }
+        if (auto* edit = qobject_cast<QLineEdit*>(c.control)) {
+            EXPECT_EQ(edit->text().toStdString(), c.text) << name;
+            EXPECT_TRUE(edit->font().bold()) << name;
+        }
+        EXPECT_EQ(c.control->toolTip().toStdString(), c.hint) << name;
+        EXPECT_EQ(c.control->isEnabled(), c.enabled) << name;
+        EXPECT_EQ(c.control->geometry(), f.Kit()->Scaled(c.place)) << name;
+    }
+    for (auto [label, text, at] :
+         {std::tuple{f.Label1, "R2 = ", QPoint(16, 27)}, std::tuple{f.Label2, "G2 = ", QPoint(16, 51)},
+          std::tuple{f.Label3, "B2 = ", QPoint(16, 75)}}) {
+        EXPECT_EQ(Text(label), text);
+        EXPECT_EQ(label->pos(), f.Kit()->Scaled(QRect(at, QSize())).topLeft());
+    }
+    EXPECT_EQ(f.Label4->text(),
+              QString::fromUtf8(
+                  "Attenzione! I filtri impostati sono lenti perchè è necessario del tempo per calcolare "
+                  "la funzione. Un'immagine di dimensioni normali può impiegare alcuni minuti per "
+                  "essere ridisegnata!"));
+    EXPECT_TRUE(f.Label4->wordWrap());
+    EXPECT_EQ(f.Label4->palette().color(QPalette::WindowText), QColor(Qt::red));
+    ExpectNoTextClipped(&f, f.Kit());
+}
+
+TEST_F(CustomFilterWindow, TheButtonRuleFollowsAllThreeTexts) {
+    const struct {
+        const char *r, *g, *b;
+        bool enabled;
+    } cases[] = {
+        {"R1", "G1", "B1", false},        {"R1 ", "G1", "B1", true}, {"r1", "G1", "B1", true},
+        {"255-R1", "G1", "", false},      {"", "G1", "B1", false},   {" ", " ", " ", true},
+        {"255-R1", "255-G1", "B1", true}, {"R1", "G1", "B1 ", true},
+    };
+    Arrive(test::SolidPicture(4, 4, 0));
+    Choose("CustomfilterMenu");
+    for (const auto& c : cases) {
+        TypeAll(c.r, c.g, c.b);
+        EXPECT_EQ(Buttons(), std::vector<bool>(3, c.enabled))
+            << '"' << c.r << "\" \"" << c.g << "\" \"" << c.b << '"';
+    }
+}
+
+TEST_F(CustomFilterWindow, OKRunsTheFilterWithSpacesRemovedAndGivesTheMainWindowBack) {
+    Arrive(test::MakePicture(2, 1, {RGB(0, 128, 255), RGB(10, 20, 30)}));
+    Choose("CustomfilterMenu");
+    EXPECT_TRUE(Form().isVisible());
+    EXPECT_FALSE(main_->isEnabled());
+    EXPECT_FALSE(Enabled("UndoMenu"));
+    TypeAll("255 - R1", "255 - G1", "2 55-B1");
+    Click(Form().OKButton);
+    EXPECT_EQ(MainBitmap.Pixel(0, 0), RGB(255, 127, 0));
+    EXPECT_EQ(MainBitmap.Pixel(1, 0), RGB(245, 235, 225));
+    EXPECT_FALSE(Form().isVisible());
+    EXPECT_TRUE(main_->isEnabled());
+    EXPECT_TRUE(Enabled("UndoMenu"));
+    EXPECT_TRUE(dialogs.shown.empty());
+
+    // Reopened, it shows the texts as they were left; Undo brings the picture back.
+    Choose("UndoMenu");
+    EXPECT_EQ(MainBitmap.Pixel(0, 0), RGB(0, 128, 255));
+    Choose("CustomfilterMenu");
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"255 - R1", "255 - G1", "2 55-B1"}));
+    EXPECT_EQ(Buttons(), std::vector<bool>(3, true));
+}
+
+TEST_F(CustomFilterWindow, FormulasThatChangeNothingOrFail) {
+    const Bitmap picture = test::MakePicture(2, 1, {RGB(1, 2, 3), RGB(200, 7, 49)});
+    Arrive(picture);
+    Choose("CustomfilterMenu");
+    // A trailing space makes the identity runnable; it changes nothing.
+    TypeAll("R1 ", "G1", "B1");
+    Click(Form().OKButton);
+    EXPECT_EQ(test::Describe(MainBitmap), test::Describe(picture));
+    // Spaces only: the channel is empty after the spaces go, fails, and becomes 0.
+    Choose("CustomfilterMenu");
+    TypeAll("R1", "   ", "r1");
+    Click(Form().OKButton);
+    EXPECT_EQ(MainBitmap.Pixel(0, 0), RGB(1, 0, 0));
+    EXPECT_EQ(MainBitmap.Pixel(1, 0), RGB(200, 0, 0));
+}
+
+TEST_F(CustomFilterWindow, CancelLeavesThePictureAndTheUndoState) {
+    const Bitmap picture = test::RandomPicture(3, 3, 4);
+    Arrive(picture);
+    Choose("CustomfilterMenu");
+    TypeAll("0", "0", "0");
+    Click(Form().CancelButton);
+    EXPECT_FALSE(Form().isVisible());
+    EXPECT_TRUE(main_->isEnabled());
+    EXPECT_EQ(test::Describe(MainBitmap), test::Describe(picture));
+    EXPECT_FALSE(Enabled("UndoMenu"));
+    Choose("CustomfilterMenu");
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"0", "0", "0"}));
+}
+
+TEST_F(CustomFilterWindow, ClearEmptiesTheTextsAndTheCaption) {
+    const std::string path = dir.File("invert.fil");
+    WriteAll(path, "255-R1\r\n255-G1\r\n255-B1\r\n");
+    Arrive(test::SolidPicture(2, 2, 0));
+    Choose("CustomfilterMenu");
+    dialogs.fileAnswers.push_back(path);
+    Click(Form().LoadButton);
+    EXPECT_EQ(Caption(), "Custom filter - " + path);
+    Click(Form().ClearButton);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"", "", ""}));
+    EXPECT_EQ(Caption(), "Custom filter");
+    EXPECT_EQ(Buttons(), std::vector<bool>(3, false));
+}
+
+TEST_F(CustomFilterWindow, HelpShowsTheOperatorsAndFunctions) {
+    Arrive(test::SolidPicture(2, 2, 0));
+    Choose("CustomfilterMenu");
+    Click(Form().HelpButton);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, ShownMessage::Information);
+    EXPECT_EQ(
+        dialogs.shown[0].text,
+        "Scrivi i tuoi filtri!\r\n\r\nR1, G1 e B1 sono valori interi tra 0 e 255 corrispondenti ai canali "
+        "Rosso, \r\nverde e Blu. E\u00b4 possibile usare i seguenti operatori e funzioni: \r\n\r\n+, -, *, "
+        "/, "
+        "^, (, ), ABS, ATAN, COS, EXP, LN, ROUND, SIN, SQR, SQRT, TRUNC");
+    EXPECT_TRUE(Form().isVisible());
+}
+
+TEST_F(CustomFilterWindow, SavingWritesThreeLinesAndLoadingRestoresThem) {
+    Arrive(test::SolidPicture(2, 2, 0));
+    Choose("CustomfilterMenu");
+    TypeAll("255 - R1", "G1", "B1");
+    dialogs.fileAnswers.push_back(dir.File("invert.fil"));
+    Click(Form().SaveButton);
+    const std::string path = dir.File("invert.fil");
+    EXPECT_EQ(ReadAll(path), "255 - R1\r\nG1\r\nB1\r\n");
+    EXPECT_EQ(Caption(), "Custom filter - " + path);
+    EXPECT_EQ(dialogs.fileDialogFilters.back(), "Filter files (*.fil)|*.fil");
+    EXPECT_EQ(dialogs.fileDialogDefaultExtensions.back(), "fil");
+
+    Click(Form().ClearButton);
+    dialogs.fileAnswers.push_back(path);
+    Click(Form().LoadButton);
+    EXPECT_EQ(dialogs.fileDialogFilters.back(), "Filter files (*.fil)|*.fil");
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"255 - R1", "G1", "B1"}));
+    EXPECT_EQ(Caption(), "Custom filter - " + path);
+    EXPECT_EQ(Buttons(), std::vector<bool>(3, true));
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(CustomFilterWindow, LoadedFilesFillTheBoxesByTheLineRules) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> texts;
+        bool enabled;
+    } cases[] = {
+        {"one line", "R1*2\r\n", {"R1*2", "", ""}, false},
+        {"LF alone", "255-R1\nG1\nB1\n", {"255-R1\nG1\nB1\n", "", ""}, false},
+        {"the identity", "R1\r\nG1\r\nB1\r\n", {"R1", "G1", "B1"}, false},
+        {"lone CR and extra lines", "G1\rR1\rB1\rjunk\r", {"G1", "R1", "B1"}, true},
+    };
+    Arrive(test::SolidPicture(2, 2, 0));
+    Choose("CustomfilterMenu");
+    for (const auto& c : cases) {
+        const std::string path = dir.File("case.fil");
+        WriteAll(path, c.bytes);
+        dialogs.fileAnswers.push_back(path);
+        Click(Form().LoadButton);
+        EXPECT_EQ(Texts(), c.texts) << c.what;
+        EXPECT_EQ(Buttons(), std::vector<bool>(3, c.enabled)) << c.what;
+    }
+}
+
+TEST_F(CustomFilterWindow, OverwritingAsksAndAFailedLoadChangesNothing) {
+    const std::string path = dir.File("old.fil");
+    WriteAll(path, "old\r\nG1\r\nB1\r\n");
+    Arrive(test::SolidPicture(2, 2, 0));
+    Choose("CustomfilterMenu");
+    TypeAll("R1/2", "G1", "B1");
+
+    // No: the file and the caption stay.
+    dialogs.fileAnswers.push_back(path);
+    dialogs.confirmAnswers.push_back(false);
+    Click(Form().SaveButton);
+    EXPECT_EQ(dialogs.shown, (std::vector<ShownMessage>{{ShownMessage::Confirm, "File exists. Overwrite?"}}));
+    EXPECT_EQ(ReadAll(path), "old\r\nG1\r\nB1\r\n");
+    EXPECT_EQ(Caption(), "Custom filter");
+    // Yes: replaced.
+    dialogs.fileAnswers.push_back(path);
+    dialogs.confirmAnswers.push_back(true);
+    Click(Form().SaveButton);
+    EXPECT_EQ(ReadAll(path), "R1/2\r\nG1\r\nB1\r\n");
+    EXPECT_EQ(Caption(), "Custom filter - " + path);
+
+    // Cancel in the dialog does nothing; a file that cannot be read gives the error box and
+    // leaves the texts and the caption.
+    dialogs.shown.clear();
+    dialogs.fileAnswers.push_back(std::nullopt);
+    Click(Form().LoadButton);
+    EXPECT_TRUE(dialogs.shown.empty());
+    const std::string missing = dir.File("missing.fil");
+    dialogs.fileAnswers.push_back(missing);
+    Click(Form().LoadButton);
+    EXPECT_EQ(dialogs.shown,
+              (std::vector<ShownMessage>{
+                  {ShownMessage::Error, "Cannot open file " + missing + ": No such file or directory."}}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"R1/2", "G1", "B1"}));
+    EXPECT_EQ(Caption(), "Custom filter - " + path);
+}
+
+}  // namespace
+}  // namespace lf

@@ -1,0 +1,83 @@
+// The main window with the custom filter window, the colour window and the About box made as the
+// program makes them, a picture arrived, the main-window hooks installed and the dialogs scripted.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+#include <optional>
+
+#include "app/About.h"
+#include "app/Custom.h"
+#include "app/Main.h"
+#include "app/Palette.h"
+#include "document/Document.h"
+#include "support/Forms.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestData.h"
+#include "widgets/FormKit.h"
+
+namespace lf::test {
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetDocument();
+        forms_.emplace();
+        main_ = MainForm;
+        about_ = AboutBox;
+        palette_ = PaletteForm;
+        custom_ = CustomFilterForm;
+        main_->show();
+    }
+    void TearDown() override {
+        forms_.reset();
+        ResetDocument();
+    }
+
+    // A picture arrives as a pasted one does: all of it selected, the filter menu enabled.
+    void Arrive(const Bitmap& picture) { PictureArrives(Bitmap(picture)); }
+
+    void Choose(const char* name) {
+        QAction* action = main_->Action(name);
+        ASSERT_NE(action, nullptr) << name;
+        ASSERT_TRUE(action->isEnabled()) << name;
+        action->trigger();
+    }
+    bool Enabled(const char* name) { return main_->Action(name)->isEnabled(); }
+    static void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+    static std::string Text(const QLabel* label) { return label->text().toStdString(); }
+
+    // Every text of the window shows whole, at the usual font and a large one.
+    static void ExpectNoTextClipped(QWidget* form, FormKit* kit) {
+        for (int pointSize : {9, 16}) {
+            QFont font = form->font();
+            font.setPointSize(pointSize);
+            form->setFont(font);
+            kit->Arrange();
+            for (QWidget* control : form->findChildren<QWidget*>()) {
+                if (control->objectName().isEmpty()) continue;
+                EXPECT_TRUE(TextFits(control))
+                    << control->objectName().toStdString() << " at " << pointSize << " pt";
+                EXPECT_TRUE(form->rect().contains(
+                    control->geometry().translated(control->parentWidget()->mapTo(form, QPoint(0, 0)))))
+                    << control->objectName().toStdString() << " leaves the window at " << pointSize << " pt";
+            }
+        }
+    }
+
+    ScriptedDialogs dialogs;
+    TempDir dir;
+    std::optional<ProgramForms> forms_;
+    TMainForm* main_ = nullptr;
+    TAboutBox* about_ = nullptr;
+    TPaletteForm* palette_ = nullptr;
+    TCustomFilterForm* custom_ = nullptr;
+};
+
+}  // namespace lf::test
