@@ -25,14 +25,15 @@
 #include "app/Geometry.h"
 #include "app/Glyphs.h"
 #include "app/MenuTable.h"
-#include "document/PictureFiles.h"
 #include "app/QtDialogs.h"
 #include "app/Resize.h"
+#include "document/PictureFiles.h"
 #include "filters/FilterCommands.h"
 #include "platform/Clipboard.h"
 #include "platform/CommandGuard.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "twain/Scan.h"
 
 namespace lf {
 
@@ -374,7 +375,7 @@ void TMainForm::RetouchMenuClick() {}
 void TMainForm::CustomfilterMenuClick() {}
 void TMainForm::FeatherMenuClick() {}
 void TMainForm::WebcameraMenuClick() {}
-void TMainForm::ScanMenuClick() {}
+void TMainForm::ScanMenuClick() { ScanCommand(); }
 void TMainForm::AboutMenuClick() {}
 
 void TMainForm::ResizeMenuClick() {
