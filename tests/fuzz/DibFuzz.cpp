@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         unsigned sum = 0;
         for (int32_t y = 0; y < picture.Height(); ++y)
             for (int32_t x = 0; x < picture.Width() * 3; ++x) sum += picture.ScanLine(y)[x];
-        static volatile unsigned sink;
+        [[maybe_unused]] static volatile unsigned sink;
         sink = sum;
     } catch (const lf::Error&) {
     }
