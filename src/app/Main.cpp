@@ -39,6 +39,7 @@
 #include "platform/Errors.h"
 #include "platform/Printer.h"
 #include "retouch/Retouch.h"
+#include "twain/Scan.h"
 #include "widgets/MenuBar.h"
 
 namespace lf {
@@ -428,7 +429,7 @@ void TMainForm::PasteMenuClick() {
 
 // Commands whose windows come later: present in the menus, doing nothing yet.
 void TMainForm::WebcameraMenuClick() {}
-void TMainForm::ScanMenuClick() {}
+void TMainForm::ScanMenuClick() { ScanCommand(); }
 
 void TMainForm::CustomfilterMenuClick() {
     if (!CustomFilterForm) return;

@@ -1,0 +1,418 @@
+// Scanning as a user does it, through our source manager and SANE's test backend: the menu
+// command, the selection dialog, the source's window with its modes, resolution, feeder, Scan,
+// Cancel and Close, and the backend's simulated failures. Pages are compared with what
+// `scanimage` writes for the same settings.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Main.h"
+#include "document/Document.h"
+#include "document/PictureFiles.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestData.h"
+#include "twain/MultiTWAIN.h"
+
+namespace lf {
+namespace {
+
+using test::ShownMessage;
+
+// A visible top-level window of that name, or nullptr.
+QWidget* Window(const char* name) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == name && w->isVisible()) return w;
+    return nullptr;
+}
+template <class T>
+T* Control(const char* window, const char* name) {
+    QWidget* w = Window(window);
+    return w ? w->findChild<T*>(name) : nullptr;
+}
+void Click(const char* window, const char* name) {
+    QPushButton* button = Control<QPushButton>(window, name);
+    ASSERT_NE(button, nullptr) << window << "." << name;
+    ASSERT_TRUE(button->isEnabled()) << window << "." << name;
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// What the user does, one step after another, each when its moment has come; run by a timer
+// inside whatever event loop is running (the selection dialog's, the scanner layer's).
+class User {
+public:
+    User() {
+        timer_.setInterval(2);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+    }
+    struct Step {
+        std::string what;
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+    void Then(std::string what, std::function<bool()> ready, std::function<void()> act) {
+        steps_.push_back({std::move(what), std::move(ready), std::move(act)});
+    }
+    void Start() {
+        started_ = std::chrono::steady_clock::now();
+        timer_.start();
+    }
+    // Every step was done.
+    void ExpectDone() {
+        timer_.stop();
+        EXPECT_EQ(next_, steps_.size())
+            << "stuck before: " << (next_ < steps_.size() ? steps_[next_].what : "");
+    }
+
+private:
+    void Poll() {
+        if (busy_ || next_ >= steps_.size()) return;
+        if (std::chrono::steady_clock::now() - started_ > std::chrono::seconds(30)) {
+            // Give up without hanging: close whatever is open.
+            timer_.stop();
+            ADD_FAILURE() << "timed out waiting for: " << steps_[next_].what;
+            if (QWidget* dialog = Window("SelectSourceDialog")) dialog->close();
+            if (QPushButton* close = Control<QPushButton>("SourceForm", "CloseButton")) close->click();
+            return;
+        }
+        if (!steps_[next_].ready()) return;
+        busy_ = true;
+        Step& step = steps_[next_++];
+        step.act();
+        busy_ = false;
+    }
+    std::vector<Step> steps_;
+    size_t next_ = 0;
+    bool busy_ = false;
+    QTimer timer_;
+    std::chrono::steady_clock::time_point started_;
+};
+
+// A picture as `scanimage` writes it (PNM: P4 line-art, P5 grey of 8 or 16 bits, P6 colour).
+Bitmap ReadPnm(const std::string& bytes) {
+    std::istringstream in(bytes);
+    std::string magic;
+    int w = 0, h = 0, maxval = 1;
+    auto number = [&in] {
+        in >> std::ws;
+        while (in.peek() == '#') {
+            std::string comment;
+            std::getline(in, comment);
+            in >> std::ws;
+        }
+        int n = 0;
+        in >> n;
+        return n;
+    };
+    in >> magic;
+    w = number();
+    h = number();
+    if (magic != "P4") maxval = number();
+    in.get();
+    Bitmap picture(w, h);
+    const int sampleBytes = maxval > 255 ? 2 : 1;
+    for (int y = 0; y < h; ++y) {
+        if (magic == "P4") {
+            std::string row(size_t((w + 7) / 8), '\0');
+            in.read(row.data(), std::streamsize(row.size()));
+            for (int x = 0; x < w; ++x)
+                picture.SetPixel(x, y,
+                                 (uint8_t(row[size_t(x / 8)]) >> (7 - x % 8)) & 1 ? 0x000000 : 0xFFFFFF);
+            continue;
+        }
+        const int channels = magic == "P6" ? 3 : 1;
+        std::string row(size_t(w * channels * sampleBytes), '\0');
+        in.read(row.data(), std::streamsize(row.size()));
+        for (int x = 0; x < w; ++x) {
+            uint8_t c[3];
+            for (int k = 0; k < channels; ++k) c[k] = uint8_t(row[size_t((x * channels + k) * sampleBytes)]);
+            picture.SetPixel(x, y, channels == 3 ? RGB(c[0], c[1], c[2]) : RGB(c[0], c[0], c[0]));
+        }
+    }
+    return picture;
+}
+
+class SaneScan : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetDocument();
+        std::filesystem::create_directories(temp_.path() / "sane");
+        std::ofstream(temp_.path() / "sane" / "dll.conf") << "test\n";
+        ::setenv("SANE_CONFIG_DIR", (temp_.path() / "sane").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (temp_.path() / "config").c_str(), 1);
+        ::setenv("LUMAFORGE_TWAIN_DSM", LUMAFORGE_SANE_DSM, 1);
+        Configure({});
+    }
+    void TearDown() override {
+        main_.reset();
+        TWAIN_ForgetSession();
+        ::unsetenv("LUMAFORGE_TWAIN_DSM");
+        ResetDocument();
+    }
+    // The test devices' start-up options; extra lines override them.
+    void Configure(const std::vector<std::string>& extra) {
+        std::ofstream conf(temp_.path() / "sane" / "test.conf");
+        conf << "number_of_devices 2\nmode Gray\ndepth 8\nresolution 50\n"
+                "test-picture \"Color pattern\"\nbr_x 80.0\nbr_y 100.0\n";
+        for (const std::string& line : extra) conf << line << "\n";
+    }
+    void Start() {
+        const std::string path = temp_.File("start.bmp");
+        MainBitmap = old_;
+        SaveFile(path);
+        ResetDocument();
+        main_ = std::make_unique<TMainForm>(QStringList{QString::fromStdString(path)});
+        main_->show();
+    }
+    // The user picks device `row` in the selection dialog (or cancels it with row -1).
+    void ChooseSource(int row) {
+        user_.Then(
+            "the selection dialog", [] { return Window("SelectSourceDialog") != nullptr; },
+            [row] {
+                QListWidget* list = Control<QListWidget>("SelectSourceDialog", "SourceList");
+                if (row >= 0) list->setCurrentRow(row);
+                Click("SelectSourceDialog", row >= 0 ? "OKButton" : "CancelButton");
+            });
+    }
+    void WhenSourceWindowOpens(std::function<void()> act) {
+        user_.Then(
+            "the source's window", [] { return Window("SourceForm") != nullptr; }, std::move(act));
+    }
+    static void Choose(const char* box, const QString& text) {
+        QComboBox* combo = Control<QComboBox>("SourceForm", box);
+        ASSERT_NE(combo, nullptr) << box;
+        const int i = combo->findText(text);
+        ASSERT_GE(i, 0) << box << " has no " << text.toStdString();
+        combo->setCurrentIndex(i);
+    }
+    static void SetResolution(int dpi) {
+        Control<QSpinBox>("SourceForm", "ResolutionSpinBox")->setValue(dpi);
+    }
+    static QString Status() { return Control<QLabel>("SourceForm", "StatusLabel")->text(); }
+    static bool ScanEnded() {
+        QPushButton* scan = Control<QPushButton>("SourceForm", "ScanButton");
+        return scan != nullptr && scan->isEnabled();
+    }
+    void Scan() {
+        user_.Start();
+        main_->Action("ScanMenu")->trigger();
+        user_.ExpectDone();
+    }
+    // What scanimage writes for test:0 with these options.
+    Bitmap ScanImage(const std::string& options) {
+        const std::string command =
+            "scanimage -d test:0 --test-picture 'Color pattern' " + options + " 2>/dev/null";
+        FILE* pipe = ::popen(command.c_str(), "r");
+        std::string bytes;
+        char buffer[65536];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) bytes.append(buffer, n);
+        ::pclose(pipe);
+        return ReadPnm(bytes);
+    }
+
+    test::TempDir temp_;
+    test::ScriptedDialogs dialogs_;
+    std::unique_ptr<TMainForm> main_;
+    User user_;
+    const Bitmap old_ = test::RandomPicture(6, 5, 1);
+};
+
+struct PageCase {
+    const char* name;
+    const char* depth;  // the device's bits a sample
+    const char* mode;
+    const char* scanimageOptions;
+};
+
+class SanePages : public SaneScan, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(SanePages, TheScannedPageBecomesThePictureAsScanimageWritesIt) {
+    const PageCase& c = GetParam();
+    Configure({std::string("depth ") + c.depth});
+    Start();
+    ChooseSource(0);
+    WhenSourceWindowOpens([&] {
+        EXPECT_EQ(Control<QLabel>("SourceForm", "DeviceLabel")->text().toStdString(),
+                  "Noname frontend-tester (test:0)");
+        Choose("ModeComboBox", c.mode);
+        SetResolution(50);
+        Click("SourceForm", "ScanButton");
+    });
+    Scan();
+    const Bitmap expected = ScanImage(c.scanimageOptions);
+    ASSERT_EQ(MainBitmap.Width(), 157);
+    ASSERT_EQ(MainBitmap.Height(), 196);
+    EXPECT_EQ(MainBitmap, expected);
+    EXPECT_TRUE(dialogs_.shown.empty());
+    EXPECT_EQ(Window("SourceForm"), nullptr) << "the source's window is gone";
+    EXPECT_EQ(TWAIN_SessionState(), 1);
+    // The choice is kept where the next load of the manager finds it.
+    std::ifstream remembered(temp_.path() / "config" / "lumaforge" / "twain-default-source");
+    std::string name;
+    remembered >> name;
+    EXPECT_EQ(name, "test:0");
+    main_->Action("UndoMenu")->trigger();
+    EXPECT_EQ(MainBitmap, old_);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, SanePages,
+    ::testing::Values(
+        PageCase{"Colour", "8", "Color", "--mode Color --depth 8 --resolution 50"},
+        PageCase{"Grey", "8", "Gray", "--mode Gray --depth 8 --resolution 50"},
+        PageCase{"SixteenBitColourReducedToEight", "16", "Color", "--mode Color --depth 16 --resolution 50"},
+        PageCase{"SixteenBitGreyReducedToEight", "16", "Gray", "--mode Gray --depth 16 --resolution 50"},
+        PageCase{"LineArt", "1", "Gray", "--mode Gray --depth 1 --resolution 50"}),
+    [](const ::testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SaneScan, AFeedersPagesArriveInOneBatchAndTheFirstIsThePicture) {
+    Start();
+    ChooseSource(1);
+    WhenSourceWindowOpens([] {
+        Choose("ModeComboBox", "Color");
+        Choose("SourceComboBox", "Automatic Document Feeder");
+        SetResolution(25);
+        Click("SourceForm", "ScanButton");
+    });
+    Scan();
+    // The test device's feeder holds ten pages.
+    EXPECT_EQ(TWAIN_ImageCount(), 10);
+    EXPECT_EQ(MainBitmap.Width(), 78);
+    EXPECT_EQ(MainBitmap.Height(), 98);
+    EXPECT_TRUE(dialogs_.shown.empty());
+}
+
+TEST_F(SaneScan, CancelDuringAScanThenCloseLeavesEverythingAsItWas) {
+    // About fifty buffers, 20 ms apart.
+    Configure({"read-delay true", "read-delay-duration 20000"});
+    Start();
+    SelRect = {1, 1, 2, 2};
+    ChooseSource(0);
+    int moves = 0, last = 0;
+    WhenSourceWindowOpens([] {
+        Choose("ModeComboBox", "Color");
+        SetResolution(300);
+        Click("SourceForm", "ScanButton");
+    });
+    user_.Then(
+        "the progress bar moving",
+        [&] {
+            const int value = Control<QProgressBar>("SourceForm", "ProgressBar")->value();
+            if (value != last) ++moves;
+            last = value;
+            return moves >= 3;
+        },
+        [] {
+            EXPECT_FALSE(Control<QPushButton>("SourceForm", "ScanButton")->isEnabled());
+            Click("SourceForm", "CancelButton");
+        });
+    user_.Then("the scan to stop", ScanEnded, [] {
+        EXPECT_EQ(Status().toStdString(), "Cancelled");
+        EXPECT_EQ(Control<QProgressBar>("SourceForm", "ProgressBar")->value(), 0);
+        Click("SourceForm", "CloseButton");
+    });
+    Scan();
+    EXPECT_EQ(TWAIN_ImageCount(), 0);
+    EXPECT_EQ(MainBitmap, old_);
+    EXPECT_EQ(SelRect, (TRect{1, 1, 2, 2}));
+    EXPECT_FALSE(main_->Action("UndoMenu")->isEnabled());
+    EXPECT_TRUE(dialogs_.shown.empty());
+}
+
+TEST_F(SaneScan, TheBackendsFailuresShowTheSourcesMessageAndThePictureStays) {
+    struct Failure {
+        const char* status;
+        const char* source;
+        const char* text;
+    };
+    for (const Failure& f :
+         {Failure{"SANE_STATUS_IO_ERROR", "Flatbed", "Error during device I/O"},
+          Failure{"SANE_STATUS_JAMMED", "Automatic Document Feeder", "Document feeder jammed"},
+          Failure{"SANE_STATUS_COVER_OPEN", "Flatbed", "Scanner cover is open"},
+          Failure{"SANE_STATUS_NO_MEM", "Flatbed", "Out of memory"}}) {
+        SCOPED_TRACE(f.status);
+        Configure({std::string("read-status-code \"") + f.status + "\""});
+        Start();
+        User user;
+        std::string message;
+        user.Then(
+            "the selection dialog", [] { return Window("SelectSourceDialog") != nullptr; },
+            [] { Click("SelectSourceDialog", "OKButton"); });
+        user.Then(
+            "the source's window", [] { return Window("SourceForm") != nullptr; },
+            [&] {
+                Choose("SourceComboBox", f.source);
+                Click("SourceForm", "ScanButton");
+            });
+        user.Then("the scan to stop", ScanEnded, [&] {
+            message = Status().toStdString();
+            Click("SourceForm", "CloseButton");
+        });
+        user.Start();
+        main_->Action("ScanMenu")->trigger();
+        user.ExpectDone();
+        EXPECT_EQ(message, std::string("The scanner reports: ") + f.text);
+        EXPECT_EQ(MainBitmap, old_);
+        EXPECT_FALSE(main_->Action("UndoMenu")->isEnabled());
+        EXPECT_TRUE(dialogs_.shown.empty());
+        main_.reset();
+    }
+}
+
+TEST_F(SaneScan, WithNoDeviceTheChoiceIsEmptyAndTheAcquisitionReportsIt) {
+    std::ofstream(temp_.path() / "sane" / "dll.conf") << "# no backends\n";
+    Start();
+    user_.Then(
+        "the selection dialog", [] { return Window("SelectSourceDialog") != nullptr; },
+        [] {
+            EXPECT_EQ(Control<QListWidget>("SelectSourceDialog", "SourceList")->count(), 0);
+            EXPECT_FALSE(Control<QPushButton>("SelectSourceDialog", "OKButton")->isEnabled());
+            Click("SelectSourceDialog", "CancelButton");
+        });
+    Scan();
+    EXPECT_EQ(dialogs_.shown,
+              (std::vector<ShownMessage>{
+                  {ShownMessage::Message, "TWAIN_ReportLastError: an error occurred", "TWAIN Error"}}));
+    EXPECT_EQ(TWAIN_LastErrorCode(), 4);
+    EXPECT_EQ(TWAIN_LastErrorCondition(), TWCC_NODS);
+    EXPECT_EQ(MainBitmap, old_);
+}
+
+TEST_F(SaneScan, CancellingTheChoiceKeepsTheDefaultAndTheSourceWindowStillScans) {
+    Start();
+    ChooseSource(1);
+    WhenSourceWindowOpens([] { Click("SourceForm", "CloseButton"); });
+    Scan();
+    EXPECT_EQ(MainBitmap, old_);
+    // The next run: the dialog is cancelled, the source chosen before (test:1) opens.
+    ChooseSource(-1);
+    WhenSourceWindowOpens([] {
+        EXPECT_EQ(Control<QLabel>("SourceForm", "DeviceLabel")->text().toStdString(),
+                  "Noname frontend-tester (test:1)");
+        SetResolution(10);
+        Click("SourceForm", "ScanButton");
+    });
+    Scan();
+    EXPECT_EQ(MainBitmap.Width(), 31);
+    EXPECT_EQ(MainBitmap.Height(), 39);
+}
+
+}  // namespace
+}  // namespace lf
