@@ -28,6 +28,7 @@
 #include "document/PictureFiles.h"
 #include "app/QtDialogs.h"
 #include "app/Resize.h"
+#include "capture/Webcam.h"
 #include "filters/FilterCommands.h"
 #include "platform/Clipboard.h"
 #include "platform/CommandGuard.h"
@@ -373,9 +374,18 @@ void TMainForm::PrintMenuClick() {}
 void TMainForm::RetouchMenuClick() {}
 void TMainForm::CustomfilterMenuClick() {}
 void TMainForm::FeatherMenuClick() {}
-void TMainForm::WebcameraMenuClick() {}
 void TMainForm::ScanMenuClick() {}
 void TMainForm::AboutMenuClick() {}
+
+void TMainForm::WebcameraMenuClick() {
+    // Like the resize window: the program entry creates it, a test's main window gets one here.
+    if (!VideoForm) VideoForm = new TVideoForm();
+    // The check mark follows the window, also when "&Ok" or the close box hides it.
+    connect(VideoForm, &TVideoForm::VisibilityChanged, Action("WebcameraMenu"), &QAction::setChecked,
+            Qt::UniqueConnection);
+    VideoForm->Open();
+    Action("WebcameraMenu")->setChecked(true);
+}
 
 void TMainForm::ResizeMenuClick() {
     // The program entry creates the window; a main window made without it (a test) gets one

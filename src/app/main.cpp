@@ -8,6 +8,7 @@
 #include "app/QtDialogs.h"
 #include "app/Resize.h"
 #include "app/Zoom.h"
+#include "capture/Webcam.h"
 #include "platform/Clipboard.h"
 #include "platform/Cursor.h"
 #include "platform/Dialogs.h"
@@ -28,11 +29,14 @@ int main(int argc, char** argv) {
     // line. The other forms stay hidden until a command shows them.
     lf::TMainForm mainForm(application.arguments().mid(1));
     lf::ZoomForm = new lf::TZoomForm();
+    lf::VideoForm = new lf::TVideoForm();
     lf::ResizeForm = new lf::TResizeForm();
     mainForm.show();
     const int status = application.exec();
     delete lf::ResizeForm;
     lf::ResizeForm = nullptr;
+    delete lf::VideoForm;
+    lf::VideoForm = nullptr;
     delete lf::ZoomForm;
     lf::ZoomForm = nullptr;
 
