@@ -230,9 +230,8 @@ TEST_F(WebcamWindow, ASnapshotBecomesThePictureWithoutUndo) {
     ChooseLine(0);
     CountFrames();
     ASSERT_TRUE(DeliverAndShow());
-    ASSERT_TRUE(DeliverAndShow() || true);  // a second frame may come inside the preview interval
     Bitmap preview;
-    const Bitmap frame = ScriptedCamera::ExpectedFrame(framesShown, 64, 48);
+    const Bitmap frame = ScriptedCamera::ExpectedFrame(1, 64, 48);
     QWidget* window = CaptureWidget(Form().VideoSource->CapWnd);
     ScaleForPreview(frame, window->width(), window->height(), preview);
     EXPECT_EQ(Shown(window), preview);
