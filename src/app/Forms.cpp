@@ -9,6 +9,7 @@
 #include "app/Print.h"
 #include "app/Resize.h"
 #include "app/Zoom.h"
+#include "capture/Webcam.h"
 #include "retouch/Retouch.h"
 
 namespace lf {
@@ -16,6 +17,7 @@ namespace lf {
 void CreateForms(const QStringList& parameters) {
     new TMainForm(parameters);
     ZoomForm = new TZoomForm();
+    VideoForm = new TVideoForm();
     ResizeForm = new TResizeForm();
     PrintForm = new TPrintForm();
     AboutBox = new TAboutBox();
@@ -37,6 +39,8 @@ void DestroyForms() {
     PrintForm = nullptr;
     delete ResizeForm;
     ResizeForm = nullptr;
+    delete VideoForm;
+    VideoForm = nullptr;
     delete ZoomForm;
     ZoomForm = nullptr;
     delete MainForm;  // clears MainForm itself

@@ -31,6 +31,7 @@
 #include "app/Print.h"
 #include "app/QtDialogs.h"
 #include "app/Resize.h"
+#include "capture/Webcam.h"
 #include "document/PictureFiles.h"
 #include "filters/FilterCommands.h"
 #include "platform/Clipboard.h"
@@ -428,7 +429,6 @@ void TMainForm::PasteMenuClick() {
 }
 
 // Commands whose windows come later: present in the menus, doing nothing yet.
-void TMainForm::WebcameraMenuClick() {}
 void TMainForm::ScanMenuClick() { ScanCommand(); }
 
 void TMainForm::CustomfilterMenuClick() {
@@ -472,6 +472,15 @@ void TMainForm::Print(Orientation orientation) {
 
 void TMainForm::RetouchMenuClick() {
     if (RetouchForm) RetouchForm->Open();
+}
+
+void TMainForm::WebcameraMenuClick() {
+    if (!VideoForm) return;
+    // The check mark follows the window, also when "&Ok" or the close box hides it.
+    connect(VideoForm, &TVideoForm::VisibilityChanged, Action("WebcameraMenu"), &QAction::setChecked,
+            Qt::UniqueConnection);
+    VideoForm->Open();
+    Action("WebcameraMenu")->setChecked(true);
 }
 
 void TMainForm::ResizeMenuClick() {

@@ -1,0 +1,140 @@
+// The webcam window: its controls at their places, the chooser filled from the driver list, the
+// preview started by a choice, and the snapshot's road through the private exchange file.
+#include "capture/Webcam.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <cstdio>
+#include <string>
+
+#include "capture/Video.h"
+#include "document/Document.h"
+#include "document/ExchangeFiles.h"
+#include "document/PictureFiles.h"
+#include "platform/CommandGuard.h"
+#include "widgets/FormKit.h"
+
+namespace lf {
+
+TVideoForm* VideoForm = nullptr;
+
+namespace {
+
+std::function<void()> beepHook;
+
+void Beep() {
+    if (beepHook)
+        beepHook();
+    else
+        QApplication::beep();
+}
+
+}  // namespace
+
+void SetBeepHook(std::function<void()> beep) { beepHook = std::move(beep); }
+
+TVideoForm::TVideoForm(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
+    setObjectName("VideoForm");
+    setWindowTitle("Video");
+    kit_ = new FormKit(this, 320, 293);
+
+    VideoSource = new TVideo(this);
+    VideoSource->setObjectName("VideoSource");
+    kit_->Place(VideoSource, QRect(0, 0, 320, 240));
+    DriversComboBox = kit_->ComboBox(this, "DriversComboBox", QRect(8, 256, 145, 21), [this] {
+        typed_ = false;
+        DriversComboBoxChange();
+    });
+    DriversComboBox->setEditable(true);
+    DriversComboBox->setInsertPolicy(QComboBox::NoInsert);
+    connect(DriversComboBox->lineEdit(), &QLineEdit::textEdited, this, [this] {
+        typed_ = true;
+        RunGuarded([this] { DriversComboBoxChange(); });
+    });
+    SnapshotButton = kit_->Button(this, "SnapshotButton", "&Scatta foto", "Snapshot", QRect(160, 256, 75, 25),
+                                  [this] { SnapshotButtonClick(); });
+    SnapshotButton->setEnabled(false);
+    OkButton =
+        kit_->Button(this, "OkButton", "&Ok", "OK", QRect(240, 256, 75, 25), [this] { OkButtonClick(); });
+    VideoSource->setFocusPolicy(Qt::NoFocus);
+    setTabOrder(DriversComboBox, SnapshotButton);
+    setTabOrder(SnapshotButton, OkButton);
+    kit_->Arrange();
+
+    // The control's stored values, through its setters in their order: the driver stays closed
+    // and the live picture is fitted into the video area with its proportions kept.
+    VideoSource->SetDriverOpen(false);
+    VideoSource->SetDriverIndex(-1);
+    VideoSource->SetVideoOverlay(false);
+    VideoSource->SetVideoPreview(false);
+    VideoSource->SetPreviewScaleToWindow(true);
+    VideoSource->SetPreviewScaleProportional(true);
+    VideoSource->SetPreviewRate(30);
+    VideoSource->SetMicroSecPerFrame(66667);
+    VideoSource->SetFrameRate(15);
+    VideoSource->SetCapAudio(false);
+    VideoSource->SetVideoFileName("Video.avi");
+    VideoSource->SetSingleImageFile("Capture.bmp");
+    VideoSource->SetCapTimeLimit(0);
+    VideoSource->SetCapIndexSize(0);
+    VideoSource->SetCapToFile(true);
+
+    RunGuarded([this] { FormCreate(); });
+
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+}
+
+void TVideoForm::FormCreate() {
+    // Ten lines, empty ones included, so that a line's position is its driver index.
+    DriversComboBox->clear();
+    for (const std::string& line : GetDriverList()) DriversComboBox->addItem(QString::fromStdString(line));
+    DriversComboBox->setCurrentIndex(-1);
+    DriversComboBox->setEditText("Scegli dispositivo");
+}
+
+void TVideoForm::Open() {
+    show();
+    raise();
+    activateWindow();
+}
+
+void TVideoForm::DriversComboBoxChange() {
+    VideoSource->SetDriverIndex(typed_ ? -1 : DriversComboBox->currentIndex());
+    VideoSource->SetVideoPreview(true);
+    SnapshotButton->setEnabled(true);
+}
+
+void TVideoForm::SnapshotButtonClick() {
+    const std::string file = WebcamExchangeFile();
+    VideoSource->SetSingleImageFile(file);
+    if (VideoSource->SaveSingleImage()) Beep();
+    // Without a frame written there is no file, and opening it reports the loader's error
+    // with the picture and the undo state untouched.
+    OpenFile(file);
+    // The undo snapshot belongs to the picture just replaced.
+    UndoAvailable = false;
+    CurrentView().UndoEnabledChanged(false);
+    std::remove(file.c_str());
+}
+
+void TVideoForm::OkButtonClick() {
+    // Closing only hides the window; the camera keeps running for the next time it is shown.
+    close();
+}
+
+void TVideoForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    emit VisibilityChanged(true);
+}
+
+void TVideoForm::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    emit VisibilityChanged(false);
+}
+
+}  // namespace lf

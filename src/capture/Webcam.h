@@ -1,0 +1,59 @@
+// The webcam window ("Video"): a chooser of the computer's cameras, the live preview, and the
+// snapshot that makes the current frame the picture being edited.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class QComboBox;
+class QPushButton;
+
+namespace lf {
+
+class FormKit;
+class TVideo;
+
+class TVideoForm : public QWidget {
+    Q_OBJECT
+public:
+    // A stay-on-top tool window, hidden until Open().
+    explicit TVideoForm(QWidget* parent = nullptr);
+
+    // What "&Webcam" does: shows the window, or brings it to the front.
+    void Open();
+
+    // Event handlers, named after their components.
+    void FormCreate();
+    void DriversComboBoxChange();
+    void SnapshotButtonClick();
+    void OkButtonClick();
+
+    // The kit that placed the controls (tests compare the places with the design).
+    const FormKit& Kit() const { return *kit_; }
+
+    TVideo* VideoSource;
+    QComboBox* DriversComboBox;
+    QPushButton* SnapshotButton;
+    QPushButton* OkButton;
+
+signals:
+    // The window was shown or hidden: the main window's "&Webcam" check mark follows it.
+    void VisibilityChanged(bool visible);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    FormKit* kit_;
+    // The user typed into the chooser's text field since the last line chosen.
+    bool typed_ = false;
+};
+
+// Created hidden with the other forms, in the third place.
+extern TVideoForm* VideoForm;
+
+// The platform's default beep; tests replace it to hear it.
+void SetBeepHook(std::function<void()> beep);
+
+}  // namespace lf

@@ -1,0 +1,330 @@
+// The webcam window as a user meets it: "&Webcam" from the menu, the chooser's lines, a
+// choice and its live picture, "&Scatta foto" and the picture it leaves, "&Ok", reopening, and
+// the faults of a camera that goes away.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+
+#include "app/Main.h"
+#include "capture/AviCap.h"
+#include "capture/FrameConvert.h"
+#include "capture/Video.h"
+#include "capture/Webcam.h"
+#include "document/Document.h"
+#include "document/ExchangeFiles.h"
+#include "support/ScriptedCamera.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestData.h"
+#include "widgets/FormKit.h"
+
+namespace lf {
+namespace {
+
+using test::ScriptedCamera;
+using test::ShownMessage;
+
+Bitmap Shown(QWidget* widget) {
+    const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    Bitmap shown(image.width(), image.height());
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            shown.SetPixel(x, y, RGB(qRed(p), qGreen(p), qBlue(p)));
+        }
+    return shown;
+}
+
+class WebcamWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetDocument();
+        SetBeepHook([this] { ++beeps; });
+        camera.nodes[0].formats = {{V4L2_PIX_FMT_YUYV, {{64, 48}}}};
+    }
+    void TearDown() override {
+        delete VideoForm;
+        VideoForm = nullptr;
+        main_.reset();
+        SetBeepHook({});
+        ResetDocument();
+    }
+
+    // The program's start: the main window, then the webcam window with the drivers of the test.
+    void Start() {
+        main_ = std::make_unique<TMainForm>();
+        main_->show();
+        VideoForm = new TVideoForm();
+    }
+    TVideoForm& Form() { return *VideoForm; }
+    QAction* Item(const char* name) { return main_->Action(name); }
+
+    void OpenWebcam() { Item("WebcameraMenu")->trigger(); }
+
+    // Chooses the line as a user does: opens the list and clicks the line.
+    void ChooseLine(int line) {
+        QComboBox* box = Form().DriversComboBox;
+        box->showPopup();
+        QAbstractItemView* view = box->view();
+        const QModelIndex index = view->model()->index(line, 0);
+        view->scrollTo(index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+        if (box->view()->isVisible()) box->hidePopup();
+    }
+
+    QStringList Lines() {
+        QStringList lines;
+        for (int i = 0; i < Form().DriversComboBox->count(); ++i)
+            lines << Form().DriversComboBox->itemText(i);
+        return lines;
+    }
+
+    bool DeliverAndShow() {
+        const int before = framesShown;
+        if (!camera.Deliver()) return false;
+        return QTest::qWaitFor([&] { return framesShown > before; }, 2000);
+    }
+    void CountFrames() {
+        Form().VideoSource->SetOnVideoStream([this](TVideo*, PVIDEOHDR) { ++framesShown; });
+    }
+
+    test::ScriptedDialogs dialogs;
+    test::TestDrivers drivers;
+    ScriptedCamera camera;
+    std::unique_ptr<TMainForm> main_;
+    int beeps = 0;
+    int framesShown = 0;
+};
+
+TEST_F(WebcamWindow, TheWindowAsDesigned) {
+    Start();
+    TVideoForm& form = Form();
+    EXPECT_EQ(form.windowTitle().toStdString(), "Video");
+    EXPECT_TRUE(form.windowFlags() & Qt::Tool);
+    EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.size(), form.Kit().ClientSize());
+    EXPECT_EQ(form.minimumSize(), form.maximumSize()) << "it cannot be resized";
+
+    struct Control {
+        const char* name;
+        QRect place;
+        const char* text;
+        const char* hint;
+    } controls[] = {
+        {"VideoSource", QRect(0, 0, 320, 240), "", ""},
+        {"DriversComboBox", QRect(8, 256, 145, 21), "Scegli dispositivo", ""},
+        {"SnapshotButton", QRect(160, 256, 75, 25), "&Scatta foto", "Snapshot"},
+        {"OkButton", QRect(240, 256, 75, 25), "&Ok", "OK"},
+    };
+    for (const Control& c : controls) {
+        QWidget* w = form.findChild<QWidget*>(c.name);
+        ASSERT_NE(w, nullptr) << c.name;
+        const QRect place = form.Kit().Scaled(c.place);
+        EXPECT_EQ(w->pos(), place.topLeft()) << c.name;
+        EXPECT_EQ(w->width(), place.width()) << c.name;
+        EXPECT_GE(w->height(), place.height()) << c.name;
+        EXPECT_TRUE(TextFits(w)) << c.name;
+        QString text;
+        if (auto* button = qobject_cast<QPushButton*>(w)) text = button->text();
+        if (auto* box = qobject_cast<QComboBox*>(w)) text = box->currentText();
+        EXPECT_EQ(text.toStdString(), c.text) << c.name;
+        EXPECT_EQ(w->toolTip().toStdString(), c.hint) << c.name;
+    }
+    EXPECT_TRUE(form.DriversComboBox->isEditable());
+    EXPECT_FALSE(form.SnapshotButton->isEnabled());
+    EXPECT_TRUE(form.OkButton->isEnabled());
+    // Tab walks the chooser, the snapshot button and Ok (the chooser's own text field inside it).
+    std::vector<QWidget*> order;
+    QWidget* w = form.DriversComboBox;
+    do {
+        if (w == form.DriversComboBox || w == form.SnapshotButton || w == form.OkButton) order.push_back(w);
+        w = w->nextInFocusChain();
+    } while (w != form.DriversComboBox);
+    EXPECT_EQ(order, (std::vector<QWidget*>{form.DriversComboBox, form.SnapshotButton, form.OkButton}));
+
+    TVideo& video = *form.VideoSource;
+    EXPECT_FALSE(video.DriverOpen());
+    EXPECT_EQ(video.DriverIndex(), -1);
+    EXPECT_TRUE(video.PreviewScaleToWindow());
+    EXPECT_TRUE(video.PreviewScaleProportional());
+    EXPECT_EQ(video.PreviewRate(), 30);
+    EXPECT_EQ(video.MicroSecPerFrame(), 66667u);
+    EXPECT_EQ(video.FrameRate(), 15);
+    EXPECT_EQ(video.SingleImageFile(), "Capture.bmp");
+    EXPECT_EQ(video.VideoFileName(), "Video.avi");
+    EXPECT_TRUE(video.CapToFile());
+}
+
+TEST_F(WebcamWindow, TheChooserListsTheDriversAtTheirIndexes) {
+    drivers.AddSynthetic(0, 64, 48, "Camera A");
+    drivers.AddScripted(2, camera);
+    Start();
+    EXPECT_EQ(Lines(), (QStringList{"Camera A 1.0.0", "", "UVC Camera (046d:0825) 6.1.27", "", "", "", "", "",
+                                    "", ""}));
+    OpenWebcam();
+    ChooseLine(2);
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(Form().VideoSource->DriverIndex(), 2);
+    EXPECT_TRUE(Form().VideoSource->VideoPreview());
+    EXPECT_TRUE(Form().SnapshotButton->isEnabled());
+    EXPECT_EQ(drivers.opened, 1);
+
+    ChooseLine(2);  // the running driver again: nothing changes
+    EXPECT_EQ(drivers.opened, 1);
+    EXPECT_TRUE(Form().VideoSource->VideoPreview());
+
+    ChooseLine(3);  // an empty line
+    EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{"No capture driver selected."}));
+    EXPECT_FALSE(Form().VideoSource->DriverOpen());
+    EXPECT_EQ(Form().VideoSource->DriverIndex(), -1);
+    EXPECT_TRUE(Form().SnapshotButton->isEnabled()) << "stays enabled after a failed choice";
+    EXPECT_EQ(camera.OpenFiles(), 0) << "the camera of line 2 was let go";
+}
+
+TEST_F(WebcamWindow, WithoutCamerasEveryLineIsEmpty) {
+    Start();
+    EXPECT_EQ(Lines(), QStringList(10, QString()));
+    OpenWebcam();
+    for (int line : {0, 9}) {
+        dialogs.shown.clear();
+        ChooseLine(line);
+        EXPECT_EQ(dialogs.shown,
+                  (std::vector<ShownMessage>{{ShownMessage::Error, "No capture driver selected."}}))
+            << line;
+    }
+}
+
+TEST_F(WebcamWindow, TypingIntoTheChooserSelectsNoDriver) {
+    drivers.AddSynthetic(0, 64, 48);
+    Start();
+    OpenWebcam();
+    ChooseLine(0);
+    ASSERT_TRUE(Form().VideoSource->DriverOpen());
+    QTest::keyClick(Form().DriversComboBox->lineEdit(), Qt::Key_X);
+    EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{"No capture driver selected."}));
+    EXPECT_EQ(Form().VideoSource->DriverIndex(), -1);
+    EXPECT_FALSE(Form().VideoSource->DriverOpen());
+}
+
+TEST_F(WebcamWindow, ASnapshotBecomesThePictureWithoutUndo) {
+    drivers.AddScripted(0, camera);
+    Start();
+    const Bitmap before = test::RandomPicture(7, 5, 3);
+    MainBitmap = before;
+    CurrentFile = "/pictures/holiday.bmp";
+    SelectAll();
+    ReDraw();
+    UpdateUndo();  // an earlier command left something to undo
+    ASSERT_TRUE(Item("UndoMenu")->isEnabled());
+    const QString title = main_->windowTitle();
+
+    OpenWebcam();
+    ChooseLine(0);
+    CountFrames();
+    ASSERT_TRUE(DeliverAndShow());
+    Bitmap preview;
+    const Bitmap frame = ScriptedCamera::ExpectedFrame(1, 64, 48);
+    QWidget* window = CaptureWidget(Form().VideoSource->CapWnd);
+    ScaleForPreview(frame, window->width(), window->height(), preview);
+    EXPECT_EQ(Shown(window), preview);
+    EXPECT_EQ(window->pos(), QPoint(0, 0));
+    const QSize area = Form().VideoSource->size();
+    const CapWindowSize fitted = FitCapWindow(true, true, area.width(), area.height(), 64, 48);
+    EXPECT_EQ(window->size(), QSize(fitted.width, fitted.height));
+
+    QTest::mouseClick(Form().SnapshotButton, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().front();
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(MainBitmap, frame);
+    EXPECT_EQ(SelRect.Left, 0);
+    EXPECT_EQ(SelRect.Right, 63);
+    EXPECT_EQ(SelRect.Bottom, 47);
+    EXPECT_FALSE(Item("UndoMenu")->isEnabled());
+    EXPECT_FALSE(UndoAvailable);
+    EXPECT_EQ(CurrentFile, "/pictures/holiday.bmp");
+    EXPECT_EQ(main_->windowTitle(), title);
+    EXPECT_TRUE(std::filesystem::is_empty(ExchangeFolder())) << "the exchange file is gone";
+    EXPECT_TRUE(Form().isVisible());
+    EXPECT_TRUE(Form().VideoSource->VideoPreview());
+}
+
+TEST_F(WebcamWindow, ASnapshotWithoutAFrameChangesNothing) {
+    drivers.AddScripted(0, camera);
+    Start();
+    const Bitmap before = test::RandomPicture(7, 5, 3);
+    MainBitmap = before;
+    SelectAll();
+    UpdateUndo();
+    OpenWebcam();
+    ChooseLine(0);  // the preview runs, but no frame has come yet
+    QTest::mouseClick(Form().SnapshotButton, Qt::LeftButton);
+    EXPECT_EQ(beeps, 0);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, ShownMessage::Error);
+    EXPECT_EQ(MainBitmap, before);
+    EXPECT_TRUE(Item("UndoMenu")->isEnabled());
+    EXPECT_TRUE(std::filesystem::is_empty(ExchangeFolder()));
+}
+
+TEST_F(WebcamWindow, OkHidesTheWindowAndTheCameraKeepsRunning) {
+    drivers.AddSynthetic(0, 64, 48);
+    Start();
+    QAction* item = Item("WebcameraMenu");
+    EXPECT_FALSE(item->isChecked());
+    OpenWebcam();
+    EXPECT_TRUE(Form().isVisible());
+    EXPECT_TRUE(item->isChecked());
+    ChooseLine(0);
+    CountFrames();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return framesShown > 0; }, 2000));
+
+    QTest::mouseClick(Form().OkButton, Qt::LeftButton);
+    EXPECT_FALSE(Form().isVisible());
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_TRUE(Form().VideoSource->VideoPreview());
+    const int hiddenAt = framesShown;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return framesShown > hiddenAt; }, 2000)) << "frames still come";
+
+    OpenWebcam();
+    EXPECT_TRUE(Form().isVisible());
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_TRUE(Form().VideoSource->VideoPreview());
+    EXPECT_EQ(drivers.opened, 1) << "no new choice was needed";
+    const int shownAt = framesShown;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return framesShown > shownAt; }, 2000));
+
+    Form().close();  // the close box
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_TRUE(Form().VideoSource->DriverOpen());
+}
+
+TEST_F(WebcamWindow, AnUnpluggedCameraEndsThePreviewAndLeavesThePicture) {
+    drivers.AddScripted(0, camera);
+    Start();
+    const Bitmap before = test::RandomPicture(7, 5, 3);
+    MainBitmap = before;
+    SelectAll();
+    UpdateUndo();
+    OpenWebcam();
+    ChooseLine(0);
+    CountFrames();
+    ASSERT_TRUE(DeliverAndShow());
+    camera.Unplug();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.shown.empty(); }, 2000));
+    EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{"UVC Camera (046d:0825): No such device."}));
+    EXPECT_EQ(MainBitmap, before);
+    EXPECT_TRUE(Item("UndoMenu")->isEnabled());
+    QTest::mouseClick(Form().OkButton, Qt::LeftButton);
+    EXPECT_FALSE(Form().isVisible()) << "the window still answers";
+}
+
+}  // namespace
+}  // namespace lf
