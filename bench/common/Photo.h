@@ -27,11 +27,29 @@ inline Bitmap MakePhoto(int width, int height) {
     return b;
 }
 
+// Random bytes: a picture where no two neighbouring pixels agree, for the kernels whose speed must
+// not depend on the content.
+inline Bitmap MakeNoise(int width, int height) {
+    Bitmap b(width, height);
+    std::mt19937 random(1);
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = b.ScanLine(y);
+        for (int x = 0; x < 3 * width; ++x) row[x] = static_cast<uint8_t>(random());
+    }
+    return b;
+}
+
 // The 6000 × 4000 photo every benchmark program measures on, made once.
 inline constexpr int kPhotoWidth = 6000;
 inline constexpr int kPhotoHeight = 4000;
 inline const Bitmap& Photo() {
     static const Bitmap picture = MakePhoto(kPhotoWidth, kPhotoHeight);
+    return picture;
+}
+
+// The same size in random bytes, made once.
+inline const Bitmap& Noise() {
+    static const Bitmap picture = MakeNoise(kPhotoWidth, kPhotoHeight);
     return picture;
 }
 

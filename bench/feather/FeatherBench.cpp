@@ -10,6 +10,7 @@
 #include <string>
 
 #include "BenchSupport.h"
+#include "Photo.h"
 #include "customfilter/CustomFilter.h"
 #include "document/Document.h"
 #include "expr/Parser.h"
@@ -17,28 +18,10 @@
 
 namespace {
 
-constexpr int kWidth = 6000, kHeight = 4000;
+constexpr int kWidth = lf::bench::kPhotoWidth, kHeight = lf::bench::kPhotoHeight;
 
 // Smooth gradients in every channel plus grain.
-const lf::Bitmap& Photo() {
-    static const lf::Bitmap picture = [] {
-        lf::Bitmap b(kWidth, kHeight);
-        std::mt19937 noise(1);
-        for (int y = 0; y < kHeight; ++y) {
-            uint8_t* row = b.ScanLine(y);
-            for (int x = 0; x < kWidth; ++x) {
-                const uint32_t n = noise();
-                auto grain = [n](int shift) { return static_cast<int>((n >> shift) % 17) - 8; };
-                row[3 * x] = static_cast<uint8_t>(std::clamp(40 + 170 * y / kHeight + grain(0), 0, 255));
-                row[3 * x + 1] = static_cast<uint8_t>(
-                    std::clamp(20 + 200 * (x + y) / (kWidth + kHeight) + grain(8), 0, 255));
-                row[3 * x + 2] = static_cast<uint8_t>(std::clamp(230 - 200 * x / kWidth + grain(16), 0, 255));
-            }
-        }
-        return b;
-    }();
-    return picture;
-}
+using lf::bench::Photo;
 
 void BM_Memcpy(benchmark::State& state) { lf::bench::TimedMemcpy(state, Photo()); }
 

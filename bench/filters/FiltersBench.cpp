@@ -6,33 +6,16 @@
 #include <random>
 
 #include "BenchSupport.h"
+#include "Photo.h"
 #include "document/Document.h"
 #include "filters/FilterCommands.h"
 #include "filters/Filters.h"
 
 namespace {
 
-constexpr int kWidth = 6000, kHeight = 4000;
+constexpr int kWidth = lf::bench::kPhotoWidth, kHeight = lf::bench::kPhotoHeight;
 
-const lf::Bitmap& Original() {
-    static const lf::Bitmap picture = [] {
-        lf::Bitmap b(kWidth, kHeight);
-        std::mt19937 random(1);
-        // A photo-like picture: smooth gradients with grain, so no channel is flat and the
-        // edge finder has edges.
-        for (int y = 0; y < kHeight; ++y) {
-            uint8_t* row = b.ScanLine(y);
-            for (int x = 0; x < kWidth; ++x) {
-                const int grain = static_cast<int>(random() % 32);
-                row[3 * x] = static_cast<uint8_t>((x / 24 + grain) & 255);
-                row[3 * x + 1] = static_cast<uint8_t>((y / 16 + grain) & 255);
-                row[3 * x + 2] = static_cast<uint8_t>(((x + y) / 40 + grain) & 255);
-            }
-        }
-        return b;
-    }();
-    return picture;
-}
+const lf::Bitmap& Original() { return lf::bench::Photo(); }
 
 void BM_Memcpy(benchmark::State& state) { lf::bench::TimedMemcpy(state, Original()); }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "Photo.h"
 #include "app/Geometry.h"
 #include "document/Document.h"
 
@@ -18,22 +19,12 @@ namespace {
 
 constexpr int kWidth = 6000, kHeight = 4000;
 
-lf::Bitmap Noise(int w, int h) {
-    lf::Bitmap b(w, h);
-    std::mt19937 random(1);
-    for (int y = 0; y < h; ++y) {
-        uint8_t* row = b.ScanLine(y);
-        for (int x = 0; x < 3 * w; ++x) row[x] = static_cast<uint8_t>(random());
-    }
-    return b;
-}
-
 const lf::Bitmap& Picture() {
-    static const lf::Bitmap picture = Noise(kWidth, kHeight);
+    static const lf::Bitmap& picture = lf::bench::Noise();
     return picture;
 }
 const lf::Bitmap& HalfPicture() {
-    static const lf::Bitmap picture = Noise(kWidth / 2, kHeight / 2);
+    static const lf::Bitmap picture = lf::bench::MakeNoise(kWidth / 2, kHeight / 2);
     return picture;
 }
 

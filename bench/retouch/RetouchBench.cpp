@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "Photo.h"
 #include "app/Main.h"
 #include "document/Document.h"
 #include "document/ExchangeFiles.h"
@@ -28,20 +29,9 @@
 
 namespace {
 
-constexpr int kWidth = 6000, kHeight = 4000;
+constexpr int kWidth = lf::bench::kPhotoWidth, kHeight = lf::bench::kPhotoHeight;
 
-const lf::Bitmap& Picture() {
-    static const lf::Bitmap picture = [] {
-        lf::Bitmap b(kWidth, kHeight);
-        std::mt19937 random(1);
-        for (int y = 0; y < kHeight; ++y) {
-            uint8_t* row = b.ScanLine(y);
-            for (int x = 0; x < 3 * kWidth; ++x) row[x] = static_cast<uint8_t>(random());
-        }
-        return b;
-    }();
-    return picture;
-}
+const lf::Bitmap& Picture() { return lf::bench::Noise(); }
 
 // The program's two windows, made once as the program entry makes them.
 struct Windows {
