@@ -12,6 +12,7 @@
 #include "filters/Feather.h"
 #include "platform/Bitmap.h"
 #include "widgets/ColorGrid.h"
+#include "widgets/ColourPicker.h"
 #include "widgets/FormKit.h"
 #include "widgets/ScrollBar.h"
 #include "widgets/Shape.h"
@@ -75,33 +76,13 @@ uint32_t TPaletteForm::Colour() const {
                static_cast<uint8_t>(BScrollBar->Position()));
 }
 
-void TPaletteForm::ShowColour() {
-    ColorShape->SetBrushColor(QColor(RScrollBar->Position(), GScrollBar->Position(), BScrollBar->Position()));
-}
+void TPaletteForm::RScrollBarChange() { Picker().BarChanged(RScrollBar, RLabel); }
+void TPaletteForm::GScrollBarChange() { Picker().BarChanged(GScrollBar, GLabel); }
+void TPaletteForm::BScrollBarChange() { Picker().BarChanged(BScrollBar, BLabel); }
+void TPaletteForm::ColorGridChange() { Picker().GridChanged(); }
 
-void TPaletteForm::RScrollBarChange() {
-    ShowColour();
-    RLabel->setText(QString::number(RScrollBar->Position()));
-    RLabel->adjustSize();
-}
-
-void TPaletteForm::GScrollBarChange() {
-    ShowColour();
-    GLabel->setText(QString::number(GScrollBar->Position()));
-    GLabel->adjustSize();
-}
-
-void TPaletteForm::BScrollBarChange() {
-    ShowColour();
-    BLabel->setText(QString::number(BScrollBar->Position()));
-    BLabel->adjustSize();
-}
-
-void TPaletteForm::ColorGridChange() {
-    const QColor colour = ColorGrid->ForegroundColor();
-    RScrollBar->SetPosition(colour.red());
-    GScrollBar->SetPosition(colour.green());
-    BScrollBar->SetPosition(colour.blue());
+ColourPicker TPaletteForm::Picker() const {
+    return {RScrollBar, GScrollBar, BScrollBar, RLabel, GLabel, BLabel, ColorShape, ColorGrid};
 }
 
 void TPaletteForm::OKButtonClick() {

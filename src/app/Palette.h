@@ -11,6 +11,8 @@ class QPushButton;
 
 namespace lf {
 
+struct ColourPicker;
+
 class ColorGrid;
 class FormKit;
 class ScrollBar;
@@ -54,7 +56,7 @@ public:
     FormKit* Kit() const { return kit_; }
 
 private:
-    void ShowColour();
+    ColourPicker Picker() const;
 
     FormKit* kit_;
     bool placed_ = false;  // centred on the screen at the first opening

@@ -29,6 +29,7 @@
 #include "retouch/RetouchGlyphs.h"
 #include "retouch/WindowFit.h"
 #include "widgets/ColorGrid.h"
+#include "widgets/ColourPicker.h"
 #include "widgets/FormKit.h"
 #include "widgets/ScrollBar.h"
 #include "widgets/Shape.h"
@@ -269,34 +270,13 @@ void TRetouchForm::Open() {
     activateWindow();
 }
 
-void TRetouchForm::ShowColour() {
-    ColorShape->SetBrushColor(QColor(RScrollBar->Position(), GScrollBar->Position(), BScrollBar->Position()));
-}
+void TRetouchForm::RScrollBarChange() { Picker().BarChanged(RScrollBar, RLabel); }
+void TRetouchForm::GScrollBarChange() { Picker().BarChanged(GScrollBar, GLabel); }
+void TRetouchForm::BScrollBarChange() { Picker().BarChanged(BScrollBar, BLabel); }
+void TRetouchForm::ColorGridChange() { Picker().GridChanged(); }
 
-void TRetouchForm::RScrollBarChange() {
-    ShowColour();
-    RLabel->setText(QString::number(RScrollBar->Position()));
-    RLabel->adjustSize();
-}
-
-void TRetouchForm::GScrollBarChange() {
-    ShowColour();
-    GLabel->setText(QString::number(GScrollBar->Position()));
-    GLabel->adjustSize();
-}
-
-void TRetouchForm::BScrollBarChange() {
-    ShowColour();
-    BLabel->setText(QString::number(BScrollBar->Position()));
-    BLabel->adjustSize();
-}
-
-void TRetouchForm::ColorGridChange() {
-    const QColor colour = ColorGrid->ForegroundColor();
-    RScrollBar->SetPosition(colour.red());
-    GScrollBar->SetPosition(colour.green());
-    BScrollBar->SetPosition(colour.blue());
-    ColorShape->SetBrushColor(colour);
+ColourPicker TRetouchForm::Picker() const {
+    return {RScrollBar, GScrollBar, BScrollBar, RLabel, GLabel, BLabel, ColorShape, ColorGrid};
 }
 
 void TRetouchForm::RunSelectedTool(int x, int y) {

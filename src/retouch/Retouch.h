@@ -19,6 +19,8 @@ class QTabWidget;
 
 namespace lf {
 
+struct ColourPicker;
+
 class ColorGrid;
 class FormKit;
 class ScrollBar;
@@ -125,7 +127,7 @@ protected:
 
 private:
     void RunSelectedTool(int x, int y);
-    void ShowColour();
+    ColourPicker Picker() const;
     // Sizes the picture area and the window for the picture, after every arrangement.
     void Fit();
 
