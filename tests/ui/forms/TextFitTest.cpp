@@ -41,11 +41,12 @@ void ExpectEveryTextWhole(const char* when) {
             // Controls on the main window's menu rows and inside Qt's own composite widgets
             // (scroll areas, tab bars) are laid out by Qt.
             if (window->objectName() == "MainForm") continue;
-            if (!control->objectName().isEmpty() && !TextOf(control).isEmpty())
+            if (!control->objectName().isEmpty() && !TextOf(control).isEmpty()) {
                 EXPECT_TRUE(TextFits(control))
                     << when << ": " << window->objectName().toStdString() << "."
                     << control->objectName().toStdString() << " \"" << TextOf(control).toStdString()
                     << "\" in " << control->width() << " x " << control->height();
+            }
             if (control->objectName().isEmpty() || control->isWindow()) continue;
             // Tab pages and scrolled content are sized by their Qt containers.
             QWidget* parent = control->parentWidget();
@@ -68,8 +69,11 @@ TEST(Forms, TheProgramMakesItsFormsInOrderEachNamedAfterItsObject) {
     for (QWidget* w : ProgramWindows()) names.push_back(w->objectName().toStdString());
     for (const char* expected : {"MainForm", "ZoomForm", "ResizeForm"})
         EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
-    for (QWidget* w : ProgramWindows())
-        if (w != MainForm) EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+    for (QWidget* w : ProgramWindows()) {
+        if (w != MainForm) {
+            EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+        }
+    }
 }
 
 TEST(Forms, EveryTextFitsItsControlAtTheDefaultFontAndOneHalfLarger) {
