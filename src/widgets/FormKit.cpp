@@ -264,8 +264,10 @@ void FormKit::Arrange() {
     const double average =
         metrics.horizontalAdvance(QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")) /
         52.0;
-    scaleX_ = std::max(0.5, average / kDesignCharWidth);
-    scaleY_ = std::max(0.5, metrics.height() / kDesignLineHeight);
+    // One scale for both directions, as the original toolkit scaled a form: shapes stay square
+    // and a picture area keeps its proportions. It is the larger of what the characters' width
+    // and the line's height ask for, so text has room both ways.
+    scaleX_ = scaleY_ = std::max({0.5, average / kDesignCharWidth, metrics.height() / kDesignLineHeight});
     // Grow the scale until every text fits its control; a handful of steps always suffice,
     // the bound only guards against a style that never reports enough room.
     for (int step = 0; step < 60; ++step) {
@@ -279,8 +281,8 @@ void FormKit::Arrange() {
             taller |= room->need.height() > room->room.height();
         }
         if (!wider && !taller) break;
-        if (wider) scaleX_ *= 1.04;
-        if (taller) scaleY_ *= 1.04;
+        scaleX_ *= 1.04;
+        scaleY_ *= 1.04;
     }
     arranging_ = false;
 }

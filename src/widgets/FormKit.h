@@ -1,9 +1,10 @@
 // The form kit: a window is its controls plus its handlers. Each control is placed at its
 // documented position and size, given in design units (the pixels of a layout made for an
 // 8-point "MS Sans Serif": about 5 pixels an average character, a 13-pixel line), and the kit
-// scales the whole form to the font in use, as the original toolkit scaled a form by its
-// font's metrics. The scale grows further where a text would not fit its control, so no text
-// is ever clipped whatever the font; a font change re-places everything.
+// scales the whole form, by one factor in both directions, to the font in use, as the original
+// toolkit scaled a form by its font's metrics. The scale grows further where a text would not
+// fit its control, so no text is ever clipped whatever the font; a font change re-places
+// everything.
 #pragma once
 
 #include <QObject>
