@@ -17,7 +17,7 @@
 #include "Photo.h"
 #include "app/Main.h"
 #include "app/Print.h"
-#include "app/QtPrinter.h"
+#include "app/CupsPrinter.h"
 #include "document/PictureFiles.h"
 #include "platform/Dialogs.h"
 #include "support/PrivateCups.h"
@@ -94,7 +94,7 @@ void BM_PrintFromOkToCups(benchmark::State& state) {
     }
     cups->Reset();
     cups->AddQueue("Lumaforge_Bench", true);
-    lf::QtPrinter printer;
+    lf::CupsPrinter printer;
     lf::Printer* previous = lf::InstallPrinter(&printer);
     lf::TMainForm mainForm;
     lf::MainBitmap = Photo();

@@ -31,6 +31,8 @@ public:
     void Reset();
     // A queue that keeps its jobs here, ready and accepting; the default one when asked.
     void AddQueue(const std::string& name, bool makeDefault);
+    // The queue answers questions about itself and says it accepts jobs, but refuses to create one.
+    void RefuseJobs(const std::string& name);
 
     struct Job {
         std::filesystem::path document;  // the file the queue received

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "PrintFixture.h"
-#include "app/QtPrinter.h"
+#include "app/CupsPrinter.h"
 #include "support/PrivateCups.h"
 
 namespace lf {
@@ -104,7 +104,7 @@ protected:
     static std::string SchedulerJobs() { return cups_->Tool({"lpstat", "-W", "all", "-o"}); }
 
     static test::PrivateCups* cups_;
-    QtPrinter printer_;
+    CupsPrinter printer_;
     Printer* previous_ = nullptr;
 };
 
@@ -231,18 +231,24 @@ TEST_F(PrintOnCups, AQueueThatCannotPrintGivesItsReasonAndNoJob) {
 
 TEST_F(PrintOnCups, AJobThatCannotBeSpooledGivesItsErrorAndAnAbortedJobSendsNothing) {
     StartWith(test::RandomPicture(4, 4, 1), "card.bmp");
-    // Qt spools the page in the temporary folder before handing it to CUPS.
-    const QByteArray temporary = qgetenv("TMPDIR");
-    qputenv("TMPDIR", temp_.File("missing").c_str());
+    // The queue looks ready, but the scheduler refuses to create the job.
+    cups_->RefuseJobs(kQueue);
     PrintAs(Orientation::Landscape);
-    qputenv("TMPDIR", temporary);
-    EXPECT_EQ(dialogs_.Texts(),
-              std::vector<std::string>{std::string("Printer \"") + kQueue + "\" cannot start a print job."});
+    EXPECT_EQ(dialogs_.Texts(), std::vector<std::string>{std::string("Printer \"") + kQueue +
+                                                         "\" cannot start a print job: Forbidden."});
+    EXPECT_EQ(SchedulerJobs(), "");
 
+    cups_->Reset();
+    cups_->AddQueue(kQueue, true);
     // A job dropped before its drawing (a picture that could not be prepared) leaves no trace.
     printer_.BeginDoc("dropped");
     printer_.Abort();
     EXPECT_EQ(SchedulerJobs(), "");
+    // One dropped while its picture is on the way is cancelled; the printer gets nothing.
+    printer_.BeginDoc("dropped on the way");
+    printer_.StretchDraw(Rect(0, 0, 12, 12), test::RandomPicture(4, 4, 1));
+    printer_.Abort();
+    EXPECT_EQ(cups_->Tool({"lpstat", "-W", "not-completed", "-o"}), "");
     EXPECT_TRUE(cups_->WaitForJobs(1, 1s).empty());
 }
 
