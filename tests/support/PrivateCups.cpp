@@ -184,8 +184,17 @@ void PrivateCups::Reset() {
         fs::remove(entry.path(), error);
 }
 
-void PrivateCups::AddQueue(const std::string& name, bool makeDefault) {
-    Tool({"lpadmin", "-p", name, "-E", "-v", "keep:" + (folder_ / "out").string(), "-m", "raw"});
+void PrivateCups::AddQueue(const std::string& name, bool makeDefault, const std::string& description) {
+    std::vector<std::string> arguments{"lpadmin", "-p", name,
+                                       "-E",      "-v", "keep:" + (folder_ / "out").string()};
+    if (description.empty()) {
+        arguments.insert(arguments.end(), {"-m", "raw"});
+    } else {
+        const fs::path ppd = folder_ / (name + ".ppd");
+        WriteFile(ppd, description);
+        arguments.insert(arguments.end(), {"-P", ppd.string()});
+    }
+    Tool(arguments);
     if (makeDefault) Tool({"lpadmin", "-d", name});
 }
 
