@@ -35,9 +35,6 @@ public:
     void EndDoc() override;
     void Abort() override;
 
-    // The page of the job begun last.
-    const PageGeometry& Page() const { return page_; }
-
 private:
     struct Placement {
         int object;
