@@ -1,11 +1,14 @@
 // Printing a 6000 × 4000 photograph-like picture from the print window's OK until the job is in
 // CUPS's hands (a private cupsd whose queue keeps jobs as files), and the memory it takes at
-// its peak beyond what was in use before; beside saving the same picture as a BMP file and a
-// memcpy of its bytes, measured in the same run.
+// its peak beyond what was in use before; beside saving the same picture as a BMP file, a
+// memcpy of its bytes and handing the same bytes to the same cupsd as they are, measured in the
+// same run. The last is the floor for any job of that size through the scheduler.
 #include <benchmark/benchmark.h>
+#include <cups/cups.h>
 
 #include <QApplication>
 #include <QPushButton>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -15,9 +18,9 @@
 
 #include "BenchSupport.h"
 #include "Photo.h"
+#include "app/CupsPrinter.h"
 #include "app/Main.h"
 #include "app/Print.h"
-#include "app/QtPrinter.h"
 #include "document/PictureFiles.h"
 #include "platform/Dialogs.h"
 #include "support/PrivateCups.h"
@@ -26,13 +29,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kWidth = 6000;
-constexpr int kHeight = 4000;
-
-const lf::Bitmap& Photo() {
-    static const lf::Bitmap picture = lf::bench::MakePhoto(kWidth, kHeight);
-    return picture;
-}
+using lf::bench::Photo;
 
 long StatusKilobytes(const char* key) {
     std::ifstream status("/proc/self/status");
@@ -94,7 +91,7 @@ void BM_PrintFromOkToCups(benchmark::State& state) {
     }
     cups->Reset();
     cups->AddQueue("Lumaforge_Bench", true);
-    lf::QtPrinter printer;
+    lf::CupsPrinter printer;
     lf::Printer* previous = lf::InstallPrinter(&printer);
     lf::TMainForm mainForm;
     lf::MainBitmap = Photo();
@@ -129,8 +126,48 @@ void BM_PrintFromOkToCups(benchmark::State& state) {
     cups->Reset();
 }
 
+// The picture's bytes as one raw job, written from where they lie in pieces of the size the
+// printer writes, until the scheduler has taken them.
+void BM_HandTheBytesToCups(benchmark::State& state) {
+    if (!cups->Running()) {
+        state.SkipWithError(("no private CUPS scheduler: " + cups->Why()).c_str());
+        return;
+    }
+    cups->Reset();
+    cups->AddQueue("Lumaforge_Bench", true);
+    const auto* bytes = reinterpret_cast<const char*>(Photo().ScanLine(0));
+    const size_t size = Photo().SizeInBytes();
+    long peakBefore = 0;
+    size_t sent = 0;
+    for (auto _ : state) {
+        peakBefore = ResetPeak();
+        const auto t0 = std::chrono::steady_clock::now();
+        const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, "Lumaforge_Bench", "bytes", 0, nullptr);
+        bool ok = job && cupsStartDocument(CUPS_HTTP_DEFAULT, "Lumaforge_Bench", job, "bytes",
+                                           CUPS_FORMAT_RAW, 1) == HTTP_STATUS_CONTINUE;
+        for (size_t at = 0; ok && at < size; at += 256 * 1024)
+            ok = cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes + at,
+                                      std::min<size_t>(256 * 1024, size - at)) == HTTP_STATUS_CONTINUE;
+        ok = ok && cupsFinishDocument(CUPS_HTTP_DEFAULT, "Lumaforge_Bench") <= IPP_STATUS_OK_CONFLICTING;
+        state.SetIterationTime(lf::bench::Seconds(t0));
+        ++sent;
+        if (!ok) {
+            state.SkipWithError(
+                ("the scheduler did not take the bytes: " + std::string(cupsLastErrorString())).c_str());
+            break;
+        }
+        if (cups->WaitForJobs(sent, 60s).size() < sent) {
+            state.SkipWithError("the job did not arrive");
+            break;
+        }
+    }
+    ReportPeak(state, peakBefore);
+    cups->Reset();
+}
+
 BENCHMARK(BM_MemcpyOfThePicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveBmpFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_HandTheBytesToCups)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_PrintFromOkToCups)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }  // namespace

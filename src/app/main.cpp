@@ -7,10 +7,10 @@
 #include <QPixmap>
 
 #include "app/About.h"
+#include "app/CupsPrinter.h"
 #include "app/Forms.h"
 #include "app/QtClipboard.h"
 #include "app/QtDialogs.h"
-#include "app/QtPrinter.h"
 #include "platform/Clipboard.h"
 #include "platform/Cursor.h"
 #include "platform/Dialogs.h"
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     lf::InstallDialogs(&dialogs);
     lf::QtClipboard clipboard;
     lf::InstallClipboard(&clipboard);
-    lf::QtPrinter printer;
+    lf::CupsPrinter printer;
     lf::InstallPrinter(&printer);
     lf::SetCursorHooks([] { QApplication::setOverrideCursor(Qt::WaitCursor); },
                        [] { QApplication::restoreOverrideCursor(); });

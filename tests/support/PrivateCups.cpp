@@ -98,7 +98,11 @@ PrivateCups::PrivateCups() {
     WriteFile(folder_ / "cupsd.conf", "Listen " + socket.string() +
                                           "\nLogLevel warn\n"
                                           "<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
-                                          "<Location /admin>\nOrder allow,deny\nAllow all\n</Location>\n");
+                                          "<Location /admin>\nOrder allow,deny\nAllow all\n</Location>\n"
+                                          // For a queue that may be looked at but takes no job.
+                                          "<Policy refuse-jobs>\n<Limit Create-Job Print-Job>\n"
+                                          "AuthType Default\nRequire user lumaforge-nobody\n</Limit>\n"
+                                          "<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n");
     WriteFile(folder_ / "cups-files.conf",
               "ServerRoot " + folder_.string() + "\nServerBin " + (folder_ / "bin").string() +
                   "\nRequestRoot " + (folder_ / "spool").string() + "\nCacheDir " +
@@ -180,9 +184,22 @@ void PrivateCups::Reset() {
         fs::remove(entry.path(), error);
 }
 
-void PrivateCups::AddQueue(const std::string& name, bool makeDefault) {
-    Tool({"lpadmin", "-p", name, "-E", "-v", "keep:" + (folder_ / "out").string(), "-m", "raw"});
+void PrivateCups::AddQueue(const std::string& name, bool makeDefault, const std::string& description) {
+    std::vector<std::string> arguments{"lpadmin", "-p", name,
+                                       "-E",      "-v", "keep:" + (folder_ / "out").string()};
+    if (description.empty()) {
+        arguments.insert(arguments.end(), {"-m", "raw"});
+    } else {
+        const fs::path ppd = folder_ / (name + ".ppd");
+        WriteFile(ppd, description);
+        arguments.insert(arguments.end(), {"-P", ppd.string()});
+    }
+    Tool(arguments);
     if (makeDefault) Tool({"lpadmin", "-d", name});
+}
+
+void PrivateCups::RefuseJobs(const std::string& name) {
+    Tool({"lpadmin", "-p", name, "-o", "printer-op-policy=refuse-jobs"});
 }
 
 std::vector<PrivateCups::Job> PrivateCups::Jobs() const {

@@ -29,8 +29,11 @@ public:
     std::string Tool(const std::vector<std::string>& arguments, bool* ok = nullptr) const;
     // Removes every queue and every kept job.
     void Reset();
-    // A queue that keeps its jobs here, ready and accepting; the default one when asked.
-    void AddQueue(const std::string& name, bool makeDefault);
+    // A queue that keeps its jobs here, ready and accepting; the default one when asked. Without a
+    // description (the text of a PPD file) it is a raw queue that tells nothing of its sheet.
+    void AddQueue(const std::string& name, bool makeDefault, const std::string& description = {});
+    // The queue answers questions about itself and says it accepts jobs, but refuses to create one.
+    void RefuseJobs(const std::string& name);
 
     struct Job {
         std::filesystem::path document;  // the file the queue received

@@ -1,8 +1,8 @@
 // Printing on a real CUPS: a private scheduler whose default queue keeps each job as a file.
 // The print window is driven as a user drives it, then the job's PDF is read with poppler's
-// tools: its page, the picture embedded once at its own size and its pixels on the page.
-#include <QPrinter>
-#include <QPrinterInfo>
+// tools: its page, the picture embedded once at its own size and its pixels on the page, on a
+// queue that says nothing of its sheet and on one whose driver description gives sheet,
+// printable area and resolution.
 #include <QPushButton>
 #include <QRadioButton>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "PrintFixture.h"
-#include "app/QtPrinter.h"
+#include "app/CupsPrinter.h"
 #include "support/PrivateCups.h"
 
 namespace lf {
@@ -20,6 +20,45 @@ using test::ShownMessage;
 using namespace std::chrono_literals;
 
 constexpr const char* kQueue = "Lumaforge_Test";
+
+// A colour printer on US Letter (612 × 792 points) printing within 18 points of the sides and 36
+// of the top and bottom, at 300 dpi. Its jobs reach the printer as the PDF they are.
+constexpr const char* kLetterPrinter = R"ppd(*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "LFLETTER.PPD"
+*Manufacturer: "Lumaforge"
+*Product: "(Letter)"
+*ModelName: "Lumaforge Letter"
+*ShortNickName: "Lumaforge Letter"
+*NickName: "Lumaforge Letter"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: True
+*DefaultColorSpace: RGB
+*cupsFilter2: "application/pdf application/vnd.cups-pdf 0 -"
+*OpenUI *PageSize/Media Size: PickOne
+*OrderDependency: 10 AnySetup *PageSize
+*DefaultPageSize: Letter
+*PageSize Letter/US Letter: ""
+*CloseUI: *PageSize
+*OpenUI *PageRegion: PickOne
+*OrderDependency: 10 AnySetup *PageRegion
+*DefaultPageRegion: Letter
+*PageRegion Letter/US Letter: ""
+*CloseUI: *PageRegion
+*DefaultImageableArea: Letter
+*ImageableArea Letter: "18 36 594 756"
+*DefaultPaperDimension: Letter
+*PaperDimension Letter: "612 792"
+*OpenUI *Resolution/Resolution: PickOne
+*OrderDependency: 10 AnySetup *Resolution
+*DefaultResolution: 300dpi
+*Resolution 300dpi/300 DPI: ""
+*CloseUI: *Resolution
+)ppd";
 
 struct Ppm {
     int width = 0;
@@ -104,81 +143,96 @@ protected:
     static std::string SchedulerJobs() { return cups_->Tool({"lpstat", "-W", "all", "-o"}); }
 
     static test::PrivateCups* cups_;
-    QtPrinter printer_;
+    CupsPrinter printer_;
     Printer* previous_ = nullptr;
 };
 
 test::PrivateCups* PrintOnCups::cups_ = nullptr;
 
 TEST_F(PrintOnCups, OkPutsThePictureOnOnePageOfTheDefaultQueueAtThreeDotsAPixel) {
-    for (Orientation orientation : {Orientation::Landscape, Orientation::Portrait}) {
-        SCOPED_TRACE(static_cast<int>(orientation));
-        cups_->Reset();
-        cups_->AddQueue(kQueue, true);
-        const Bitmap picture = test::RandomPicture(7, 5, 3);
-        StartWith(picture, "card.bmp");
-        PrintAs(orientation);
-        ASSERT_TRUE(dialogs_.shown.empty()) << dialogs_.Texts().front();
-        EXPECT_FALSE(PrintForm->isVisible());
+    // The sheet in points as it lies in portrait, the printable area's corner in points for each
+    // orientation, and the printer's dots per inch.
+    struct Queue {
+        const char* what;
+        std::string description;
+        double width, height;
+        double portraitLeft, portraitTop, landscapeLeft, landscapeTop;
+        int dpi;
+    } queues[] = {
+        // Nothing described: A4 with 10 points all round, at 1200 dpi.
+        {"raw", "", 595, 842, 10, 10, 10, 10, 1200},
+        {"letter", kLetterPrinter, 612, 792, 18, 36, 36, 18, 300},
+    };
+    for (const Queue& queue : queues)
+        for (Orientation orientation : {Orientation::Landscape, Orientation::Portrait}) {
+            SCOPED_TRACE(std::string(queue.what) +
+                         (orientation == Orientation::Landscape ? " landscape" : " portrait"));
+            cups_->Reset();
+            cups_->AddQueue(kQueue, true, queue.description);
+            const Bitmap picture = test::RandomPicture(7, 5, 3);
+            StartWith(picture, "card.bmp");
+            PrintAs(orientation);
+            ASSERT_TRUE(dialogs_.shown.empty()) << dialogs_.Texts().front();
+            EXPECT_FALSE(PrintForm->isVisible());
 
-        const std::vector<test::PrivateCups::Job> jobs = cups_->WaitForJobs(1, 20s);
-        ASSERT_EQ(jobs.size(), 1u);
-        const std::string pdf = jobs[0].document.string();
-        EXPECT_EQ(jobs[0].title, "card.bmp");
-        EXPECT_EQ(PdfInfo(pdf, "Pages"), "1");
-        double pageWidth = 0, pageHeight = 0;
-        std::istringstream size(PdfInfo(pdf, "Page size"));
-        std::string x;
-        size >> pageWidth >> x >> pageHeight;
-        EXPECT_EQ(pageWidth > pageHeight, orientation == Orientation::Landscape) << PdfInfo(pdf, "Page size");
+            const std::vector<test::PrivateCups::Job> jobs = cups_->WaitForJobs(1, 20s);
+            ASSERT_EQ(jobs.size(), 1u);
+            const std::string pdf = jobs[0].document.string();
+            EXPECT_EQ(jobs[0].title, "card.bmp");
+            EXPECT_EQ(PdfInfo(pdf, "Pages"), "1");
+            double pageWidth = 0, pageHeight = 0;
+            std::istringstream size(PdfInfo(pdf, "Page size"));
+            std::string x;
+            size >> pageWidth >> x >> pageHeight;
+            const bool landscape = orientation == Orientation::Landscape;
+            EXPECT_NEAR(pageWidth, landscape ? queue.height : queue.width, 0.5) << PdfInfo(pdf, "Page size");
+            EXPECT_NEAR(pageHeight, landscape ? queue.width : queue.height, 0.5) << PdfInfo(pdf, "Page size");
 
-        // Embedded once, at its own size, in colour, losslessly, not smoothed; its resolution
-        // is a third of the printer's, so each pixel takes 3 × 3 dots.
-        QPrinter reference(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
-        reference.setPageOrientation(orientation == Orientation::Landscape ? QPageLayout::Landscape
-                                                                           : QPageLayout::Portrait);
-        const int dpi = reference.resolution();
-        const std::vector<ListedImage> images = ListImages(pdf);
-        ASSERT_EQ(images.size(), 1u);
-        EXPECT_EQ(images[0].width, 7);
-        EXPECT_EQ(images[0].height, 5);
-        EXPECT_EQ(images[0].color, "rgb");
-        EXPECT_EQ(images[0].encoding, "image");
-        EXPECT_EQ(images[0].interpolated, "no");
-        EXPECT_EQ(images[0].xPpi, dpi / 3);
-        EXPECT_EQ(images[0].yPpi, dpi / 3);
+            // Embedded once, at its own size, in colour, losslessly, not smoothed; its resolution
+            // is a third of the printer's, so each pixel takes 3 × 3 dots.
+            const int dpi = queue.dpi;
+            const std::vector<ListedImage> images = ListImages(pdf);
+            ASSERT_EQ(images.size(), 1u);
+            EXPECT_EQ(images[0].width, 7);
+            EXPECT_EQ(images[0].height, 5);
+            EXPECT_EQ(images[0].color, "rgb");
+            EXPECT_EQ(images[0].encoding, "image");
+            EXPECT_EQ(images[0].interpolated, "no");
+            EXPECT_EQ(images[0].xPpi, dpi / 3);
+            EXPECT_EQ(images[0].yPpi, dpi / 3);
 
-        const std::string prefix = temp_.File("image");
-        test::RunCommand("pdfimages " + test::ShellQuoted(pdf) + " " + test::ShellQuoted(prefix));
-        const Ppm embedded = ReadPpm(prefix + "-000.ppm");
-        ASSERT_EQ(embedded.width, 7);
-        for (int y = 0; y < 5; ++y)
-            for (int xx = 0; xx < 7; ++xx)
-                EXPECT_EQ(embedded.Pixel(xx, y), picture.Pixel(xx, y)) << xx << "," << y;
+            const std::string prefix = temp_.File("image");
+            test::RunCommand("pdfimages " + test::ShellQuoted(pdf) + " " + test::ShellQuoted(prefix));
+            const Ppm embedded = ReadPpm(prefix + "-000.ppm");
+            ASSERT_EQ(embedded.width, 7);
+            for (int y = 0; y < 5; ++y)
+                for (int xx = 0; xx < 7; ++xx)
+                    EXPECT_EQ(embedded.Pixel(xx, y), picture.Pixel(xx, y)) << xx << "," << y;
 
-        // On the page: rendered at four pixels a picture pixel (where poppler does not smooth),
-        // the picture starts at the printable area's corner and each block is its pixel.
-        const QPoint corner = reference.pageRect(QPrinter::DevicePixel).toRect().topLeft();
-        const double scale = 4.0 / 3.0;
-        const int left = static_cast<int>(corner.x() * scale) - 8,
-                  top = static_cast<int>(corner.y() * scale) - 8;
-        const std::string render = temp_.File("page");
-        test::RunCommand("pdftoppm -singlefile -r " + std::to_string(dpi * scale) + " -x " +
-                         std::to_string(left) + " -y " + std::to_string(top) + " -W 60 -H 60 " +
-                         test::ShellQuoted(pdf) + " " + test::ShellQuoted(render));
-        const Ppm page = ReadPpm(render + ".ppm");
-        auto at = [&](double dotX, double dotY) {
-            return page.Pixel(static_cast<int>(std::floor((corner.x() + dotX) * scale)) - left,
-                              static_cast<int>(std::floor((corner.y() + dotY) * scale)) - top);
-        };
-        for (int y = 0; y < 5; ++y)
-            for (int xx = 0; xx < 7; ++xx)
-                EXPECT_EQ(at(3 * xx + 1.5, 3 * y + 1.5), picture.Pixel(xx, y)) << xx << "," << y;
-        EXPECT_EQ(at(-1.5, 1.5), 0xFFFFFFu);
-        EXPECT_EQ(at(1.5, -1.5), 0xFFFFFFu);
-        EXPECT_EQ(at(22.5, 1.5), 0xFFFFFFu);
-        EXPECT_EQ(at(1.5, 16.5), 0xFFFFFFu);
-    }
+            // On the page: rendered at four pixels a picture pixel (where poppler does not smooth),
+            // the picture starts at the printable area's corner and each block is its pixel.
+            const double cornerX = (landscape ? queue.landscapeLeft : queue.portraitLeft) * dpi / 72.0;
+            const double cornerY = (landscape ? queue.landscapeTop : queue.portraitTop) * dpi / 72.0;
+            const double scale = 4.0 / 3.0;
+            const int left = static_cast<int>(cornerX * scale) - 8,
+                      top = static_cast<int>(cornerY * scale) - 8;
+            const std::string render = temp_.File("page");
+            test::RunCommand("pdftoppm -singlefile -r " + std::to_string(dpi * scale) + " -x " +
+                             std::to_string(left) + " -y " + std::to_string(top) + " -W 60 -H 60 " +
+                             test::ShellQuoted(pdf) + " " + test::ShellQuoted(render));
+            const Ppm page = ReadPpm(render + ".ppm");
+            auto at = [&](double dotX, double dotY) {
+                return page.Pixel(static_cast<int>(std::floor((cornerX + dotX) * scale)) - left,
+                                  static_cast<int>(std::floor((cornerY + dotY) * scale)) - top);
+            };
+            for (int y = 0; y < 5; ++y)
+                for (int xx = 0; xx < 7; ++xx)
+                    EXPECT_EQ(at(3 * xx + 1.5, 3 * y + 1.5), picture.Pixel(xx, y)) << xx << "," << y;
+            EXPECT_EQ(at(-1.5, 1.5), 0xFFFFFFu);
+            EXPECT_EQ(at(1.5, -1.5), 0xFFFFFFu);
+            EXPECT_EQ(at(22.5, 1.5), 0xFFFFFFu);
+            EXPECT_EQ(at(1.5, 16.5), 0xFFFFFFu);
+        }
 }
 
 TEST_F(PrintOnCups, CancelSendsNothing) {
@@ -231,18 +285,24 @@ TEST_F(PrintOnCups, AQueueThatCannotPrintGivesItsReasonAndNoJob) {
 
 TEST_F(PrintOnCups, AJobThatCannotBeSpooledGivesItsErrorAndAnAbortedJobSendsNothing) {
     StartWith(test::RandomPicture(4, 4, 1), "card.bmp");
-    // Qt spools the page in the temporary folder before handing it to CUPS.
-    const QByteArray temporary = qgetenv("TMPDIR");
-    qputenv("TMPDIR", temp_.File("missing").c_str());
+    // The queue looks ready, but the scheduler refuses to create the job.
+    cups_->RefuseJobs(kQueue);
     PrintAs(Orientation::Landscape);
-    qputenv("TMPDIR", temporary);
-    EXPECT_EQ(dialogs_.Texts(),
-              std::vector<std::string>{std::string("Printer \"") + kQueue + "\" cannot start a print job."});
+    EXPECT_EQ(dialogs_.Texts(), std::vector<std::string>{std::string("Printer \"") + kQueue +
+                                                         "\" cannot start a print job: Forbidden."});
+    EXPECT_EQ(SchedulerJobs(), "");
 
+    cups_->Reset();
+    cups_->AddQueue(kQueue, true);
     // A job dropped before its drawing (a picture that could not be prepared) leaves no trace.
     printer_.BeginDoc("dropped");
     printer_.Abort();
     EXPECT_EQ(SchedulerJobs(), "");
+    // One dropped while its picture is on the way is cancelled; the printer gets nothing.
+    printer_.BeginDoc("dropped on the way");
+    printer_.StretchDraw(Rect(0, 0, 12, 12), test::RandomPicture(4, 4, 1));
+    printer_.Abort();
+    EXPECT_EQ(cups_->Tool({"lpstat", "-W", "not-completed", "-o"}), "");
     EXPECT_TRUE(cups_->WaitForJobs(1, 1s).empty());
 }
 
