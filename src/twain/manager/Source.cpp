@@ -6,10 +6,12 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTimer>
 #include <algorithm>
@@ -230,8 +232,15 @@ void Source::ReadOptions() {
         }
         SANE_Word value = 0;
         if (d->size == sizeof(SANE_Word) &&
-            sane_control_option(handle_, res, SANE_ACTION_GET_VALUE, &value, nullptr) == SANE_STATUS_GOOD)
-            w.resolution->setValue(toDpi(value));
+            sane_control_option(handle_, res, SANE_ACTION_GET_VALUE, &value, nullptr) == SANE_STATUS_GOOD) {
+            // A device whose own setting lies outside the range it offers (SANE's test device
+            // reports a whole number where it declares a fixed-point one) gets 300 dpi, the usual
+            // choice for a page, within its range.
+            const int dpi = toDpi(value);
+            const bool usable = dpi >= w.resolution->minimum() && dpi <= w.resolution->maximum();
+            w.resolution->setValue(
+                usable ? dpi : std::clamp(300, w.resolution->minimum(), w.resolution->maximum()));
+        }
     }
 }
 
@@ -271,6 +280,10 @@ void Source::Enable(TW_HANDLE parent, bool showUi) {
         timer_->setInterval(0);
         QObject::connect(timer_, &QTimer::timeout, [this] { Tick(); });
         ReadOptions();
+        // Centred on the screen, where the user is looking, as the program's own windows open.
+        window_->adjustSize();
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            window_->move(screen->availableGeometry().center() - window_->rect().center());
     }
     if (showUi) {
         window_->show();
