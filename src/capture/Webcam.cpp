@@ -117,8 +117,7 @@ void TVideoForm::SnapshotButtonClick() {
     // with the picture and the undo state untouched.
     OpenFile(file);
     // The undo snapshot belongs to the picture just replaced.
-    UndoAvailable = false;
-    CurrentView().UndoEnabledChanged(false);
+    DisableUndo();
     std::remove(file.c_str());
 }
 

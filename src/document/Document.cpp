@@ -90,10 +90,14 @@ void UpdateUndo() {
     view->UndoEnabledChanged(true);
 }
 
-void RestoreUndo() {
-    MainBitmap = UndoBitmap;
+void DisableUndo() {
     UndoAvailable = false;
     view->UndoEnabledChanged(false);
+}
+
+void RestoreUndo() {
+    MainBitmap = UndoBitmap;
+    DisableUndo();
     SelectAll();
     ReDraw();
 }

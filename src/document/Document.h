@@ -57,6 +57,8 @@ void OrderSelection();
 
 void UpdateUndo();
 void RestoreUndo();
+// "&Annulla" disabled without restoring anything (a webcam snapshot cannot be undone).
+void DisableUndo();
 void ReDraw();  // asks the installed view
 
 // A picture arrives (a file, a paste, the retouch result, a webcam snapshot, a scan): it becomes
