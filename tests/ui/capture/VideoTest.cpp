@@ -201,10 +201,12 @@ TEST_F(VideoControl, OpeningFailuresRaiseTheirExceptionsAfterTheStatus) {
         {"no driver selected", -1, "No capture driver selected"},
         {"another program holds the camera", 0, "Can not connect capture driver with capture window"},
     };
+    // Outlives the loop: the handler stays installed for the calls after it.
+    bool open = true;
     for (const Case& c : cases) {
         video.SetDriverIndex(c.index);
         statusFired = 0;
-        bool open = true;
+        open = true;
         video.SetOnStatus([&](TVideo* sender) {
             ++statusFired;
             open = sender->DriverOpen();
