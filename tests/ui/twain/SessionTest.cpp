@@ -99,7 +99,7 @@ TEST_F(Session, ChoosingASourceOpensTheManagerOverAProxyWindowAsksAndClosesAgain
     EXPECT_STREQ(app.Version.Info, "<?>");
     EXPECT_EQ(app.ProtocolMajor, 1);
     EXPECT_EQ(app.ProtocolMinor, 6);
-    EXPECT_EQ(app.SupportedGroups, 3u);
+    EXPECT_EQ(uint32_t{app.SupportedGroups}, 3u);  // a copy: the packed field is not aligned
     EXPECT_STREQ(app.Manufacturer, "<?>");
     EXPECT_STREQ(app.ProductFamily, "<?>");
     EXPECT_STREQ(app.ProductName, "<?>");
