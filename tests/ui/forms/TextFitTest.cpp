@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <vector>
 
+#include "app/Emblem.h"
 #include "document/Document.h"
 #include "support/Forms.h"
 #include "support/ScriptedDialogs.h"
@@ -41,11 +42,12 @@ void ExpectEveryTextWhole(const char* when) {
             // Controls on the main window's menu rows and inside Qt's own composite widgets
             // (scroll areas, tab bars) are laid out by Qt.
             if (window->objectName() == "MainForm") continue;
-            if (!control->objectName().isEmpty() && !TextOf(control).isEmpty())
+            if (!control->objectName().isEmpty() && !TextOf(control).isEmpty()) {
                 EXPECT_TRUE(TextFits(control))
                     << when << ": " << window->objectName().toStdString() << "."
                     << control->objectName().toStdString() << " \"" << TextOf(control).toStdString()
                     << "\" in " << control->width() << " x " << control->height();
+            }
             if (control->objectName().isEmpty() || control->isWindow()) continue;
             // Tab pages and scrolled content are sized by their Qt containers.
             QWidget* parent = control->parentWidget();
@@ -69,7 +71,27 @@ TEST(Forms, TheProgramMakesItsFormsInOrderEachNamedAfterItsObject) {
     for (const char* expected : {"MainForm", "ZoomForm", "ResizeForm"})
         EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
     for (QWidget* w : ProgramWindows())
-        if (w != MainForm) EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+        if (w != MainForm) {
+            EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+        }
+}
+
+TEST(Forms, EveryWindowCarriesTheProgramIcon) {
+    test::ScriptedDialogs dialogs;
+    ResetDocument();
+    const QIcon previous = QApplication::windowIcon();
+    QApplication::setWindowIcon(ProgramIcon());  // as the program entry sets it
+    {
+        test::ProgramForms forms;
+        const std::vector<QWidget*> windows = ProgramWindows();
+        EXPECT_EQ(windows.size(), 9u);
+        for (QWidget* w : windows)
+            for (const int size : {16, 32, 48})
+                EXPECT_EQ(w->windowIcon().pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32),
+                          EmblemIcon(size))
+                    << w->objectName().toStdString() << " at " << size;
+    }
+    QApplication::setWindowIcon(previous);
 }
 
 TEST(Forms, EveryTextFitsItsControlAtTheDefaultFontAndOneHalfLarger) {
