@@ -1,8 +1,9 @@
 // The About box: the program's emblem, name, version and three credit lines.
 #pragma once
 
-#include <QImage>
 #include <QWidget>
+
+#include "app/Emblem.h"
 
 class QFrame;
 class QLabel;
@@ -11,9 +12,6 @@ class QPushButton;
 namespace lf {
 
 class FormKit;
-
-// The program's emblem, 111 × 87 pixels, 24 bits: the About box's picture and the window icon.
-QImage EmblemImage();
 
 class TAboutBox : public QWidget {
     Q_OBJECT

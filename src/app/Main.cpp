@@ -5,19 +5,24 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QFile>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
+#include <QUrl>
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -134,6 +139,7 @@ TMainForm::TMainForm(const QStringList& parameters, QWidget* parent) : QMainWind
     canvas_ = new Canvas(this);
     scrollArea_->setWidget(canvas_);
     setCentralWidget(scrollArea_);
+    setAcceptDrops(true);
 
     SetDocumentView(this);
     // The window repaints when a box that covered it closes, and every repaint is a redraw.
@@ -406,6 +412,34 @@ void TMainForm::ExitMenuClick() {
 void TMainForm::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
     if (event->isAccepted()) QCoreApplication::quit();
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+    const QAction* open = Action("OpenMenu");
+    if (open != nullptr && open->isEnabled()) event->acceptProposedAction();
+}
+
+void TMainForm::dragMoveEvent(QDragMoveEvent* event) { event->acceptProposedAction(); }
+
+void TMainForm::dropEvent(QDropEvent* event) {
+    event->acceptProposedAction();
+    // Several files: the first. A name that is not a local file (a web address, text) is no file.
+    std::optional<std::string> name;
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!urls.isEmpty() && urls.first().isLocalFile())
+        name = QFile::encodeName(urls.first().toLocalFile()).toStdString();
+    // Opened once the drop is over, so that a box shown meanwhile does not hold up the program
+    // the file came from.
+    QTimer::singleShot(0, this, [name] {
+        RunGuarded([&] {
+            if (!name) {
+                ShowInformation(kOpenRefusal);
+                return;
+            }
+            CurrentFile = *name;
+            OpenFile(CurrentFile);
+        });
+    });
 }
 
 void TMainForm::UndoMenuClick() { RestoreUndo(); }

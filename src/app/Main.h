@@ -91,6 +91,11 @@ protected:
     // Closing the main window, from "&Esci" or the title bar, ends the program even while
     // a tool window (zoom, resize) is still shown.
     void closeEvent(QCloseEvent* event) override;
+    // A file dropped on the window opens as "&Apri" with that name would; anything else dropped
+    // gets the open refusal. Every drop is taken while "&Apri" can be chosen.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void BuildMenus();

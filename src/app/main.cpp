@@ -3,8 +3,6 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QIcon>
-#include <QPixmap>
 
 #include "app/About.h"
 #include "app/CupsPrinter.h"
@@ -20,7 +18,10 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     // Only the name: a display name would be appended to every window title.
     QApplication::setApplicationName(lf::kApplicationTitle);
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(lf::EmblemImage())));
+    // Every window takes the application's icon; the desktop name ties the windows to the
+    // installed desktop entry (its icon and name in docks and task switchers).
+    QApplication::setWindowIcon(lf::ProgramIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.lumaforge.Lumaforge"));
 
     lf::QtDialogs dialogs;
     lf::InstallDialogs(&dialogs);

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <vector>
 
+#include "app/Emblem.h"
 #include "document/Document.h"
 #include "support/Forms.h"
 #include "support/ScriptedDialogs.h"
@@ -74,6 +75,24 @@ TEST(Forms, TheProgramMakesItsFormsInOrderEachNamedAfterItsObject) {
             EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
         }
     }
+}
+
+TEST(Forms, EveryWindowCarriesTheProgramIcon) {
+    test::ScriptedDialogs dialogs;
+    ResetDocument();
+    const QIcon previous = QApplication::windowIcon();
+    QApplication::setWindowIcon(ProgramIcon());  // as the program entry sets it
+    {
+        test::ProgramForms forms;
+        const std::vector<QWidget*> windows = ProgramWindows();
+        EXPECT_EQ(windows.size(), 9u);
+        for (QWidget* w : windows)
+            for (const int size : {16, 32, 48})
+                EXPECT_EQ(w->windowIcon().pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32),
+                          EmblemIcon(size))
+                    << w->objectName().toStdString() << " at " << size;
+    }
+    QApplication::setWindowIcon(previous);
 }
 
 TEST(Forms, EveryTextFitsItsControlAtTheDefaultFontAndOneHalfLarger) {
