@@ -69,11 +69,8 @@ TAboutBox::TAboutBox(QWidget* parent)
 }
 
 void TAboutBox::Open() {
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-    show();
-    raise();
-    activateWindow();
+    CentreOnScreen(this);
+    ShowActive(this);
 }
 
 void TAboutBox::BitBtn1Click() { close(); }

@@ -104,12 +104,9 @@ TCustomFilterForm::TCustomFilterForm(QWidget* parent)
 void TCustomFilterForm::Open() {
     if (!placed_) {
         placed_ = true;
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+        CentreOnScreen(this);
     }
-    show();
-    raise();
-    activateWindow();
+    ShowActive(this);
 }
 
 void TCustomFilterForm::ButtonRule() {

@@ -63,12 +63,9 @@ TPaletteForm::TPaletteForm(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Win
 void TPaletteForm::Open() {
     if (!placed_) {
         placed_ = true;
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+        CentreOnScreen(this);
     }
-    show();
-    raise();
-    activateWindow();
+    ShowActive(this);
 }
 
 uint32_t TPaletteForm::Colour() const {

@@ -35,15 +35,10 @@ TPrintForm::TPrintForm(QWidget* parent)
                            QRect(96, 96, 75, 25), [this] { Button2Click(); });
     kit_->Arrange();
 
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    CentreOnScreen(this);
 }
 
-void TPrintForm::Open() {
-    show();
-    raise();
-    activateWindow();
-}
+void TPrintForm::Open() { ShowActive(this); }
 
 void TPrintForm::Button1Click() {
     MainForm->Print(PortraitRadioButton->isChecked() ? Orientation::Portrait : Orientation::Landscape);

@@ -92,8 +92,7 @@ TResizeForm::TResizeForm(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Windo
     setTabOrder(OKButton, CancelButton);
 
     // Centred on the screen.
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    CentreOnScreen(this);
 }
 
 int TResizeForm::OldWidth() const { return LabelNumber(WidthLabel); }
@@ -117,9 +116,7 @@ void TResizeForm::Open() {
     // Showing activates the window, now or later as the window system reports it; that one
     // activation is this opening's, whose handler runs here, once.
     activationHandled_ = !(isVisible() && isActiveWindow());
-    show();
-    raise();
-    activateWindow();
+    ShowActive(this);
     RunGuarded([this] { FormActivate(); });
 }
 

@@ -85,8 +85,7 @@ TVideoForm::TVideoForm(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowS
 
     RunGuarded([this] { FormCreate(); });
 
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    CentreOnScreen(this);
 }
 
 void TVideoForm::FormCreate() {
@@ -97,11 +96,7 @@ void TVideoForm::FormCreate() {
     DriversComboBox->setEditText("Scegli dispositivo");
 }
 
-void TVideoForm::Open() {
-    show();
-    raise();
-    activateWindow();
-}
+void TVideoForm::Open() { ShowActive(this); }
 
 void TVideoForm::DriversComboBoxChange() {
     VideoSource->SetDriverIndex(typed_ ? -1 : DriversComboBox->currentIndex());

@@ -8,10 +8,12 @@
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
@@ -104,6 +106,18 @@ std::optional<Room> TextRoom(const QWidget* control) {
 bool TextFits(const QWidget* control) {
     const std::optional<Room> room = TextRoom(control);
     return !room || (room->need.width() <= room->room.width() && room->need.height() <= room->room.height());
+}
+
+void CentreOnScreen(QWidget* window) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window->move(screen->availableGeometry().center() -
+                     QPoint(window->width() / 2, window->height() / 2));
+}
+
+void ShowActive(QWidget* window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 FormKit::FormKit(QWidget* form, int clientWidth, int clientHeight)

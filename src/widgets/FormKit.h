@@ -39,6 +39,11 @@ inline constexpr double kDesignLineHeight = 13.0;
 // buttons and group box titles; other widgets always fit.
 bool TextFits(const QWidget* control);
 
+// Puts a window in the middle of the primary screen's available area.
+void CentreOnScreen(QWidget* window);
+// Shows a window, raised above the others and active, as a command that opens it does.
+void ShowActive(QWidget* window);
+
 class FormKit : public QObject {
     Q_OBJECT
 public:
