@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "WindowBench.h"
 #include "app/Main.h"
 #include "capture/CaptureDriver.h"
 #include "capture/FrameConvert.h"
@@ -119,11 +120,4 @@ BENCHMARK(BM_PreviewFrame640x480)->UseManualTime()->Unit(benchmark::kMillisecond
 BENCHMARK(BM_MemcpyOf1920x1080Frame)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Snapshot1920x1080)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return lf::bench::RunWindowBenchmarks(argc, argv); }

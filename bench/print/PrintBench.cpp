@@ -18,6 +18,7 @@
 
 #include "BenchSupport.h"
 #include "Photo.h"
+#include "WindowBench.h"
 #include "app/CupsPrinter.h"
 #include "app/Main.h"
 #include "app/Print.h"
@@ -173,14 +174,11 @@ BENCHMARK(BM_PrintFromOkToCups)->Unit(benchmark::kMillisecond)->UseManualTime()-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    lf::InstallDialogs(&errors);
-    lf::test::PrivateCups scheduler;
-    cups = &scheduler;
-    Photo();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    std::optional<lf::test::PrivateCups> scheduler;
+    return lf::bench::RunWindowBenchmarks(argc, argv, [&] {
+        lf::InstallDialogs(&errors);
+        scheduler.emplace();
+        cups = &*scheduler;
+        Photo();
+    });
 }

@@ -19,6 +19,7 @@
 
 #include "BenchSupport.h"
 #include "Photo.h"
+#include "WindowBench.h"
 #include "app/Main.h"
 #include "document/Document.h"
 #include "document/ExchangeFiles.h"
@@ -171,11 +172,4 @@ BENCHMARK(BM_RoundTrip)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillis
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return lf::bench::RunWindowBenchmarks(argc, argv); }

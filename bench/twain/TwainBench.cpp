@@ -18,6 +18,7 @@
 #include <string>
 
 #include "BenchSupport.h"
+#include "WindowBench.h"
 #include "app/Main.h"
 #include "document/Document.h"
 #include "platform/Dialogs.h"
@@ -149,11 +150,7 @@ BENCHMARK(BM_ProgressMovesDuringASlowScan)->UseManualTime()->Unit(benchmark::kMi
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = lf::bench::RunWindowBenchmarks(argc, argv);
     std::filesystem::remove_all(ConfigFolder());
-    return 0;
+    return status;
 }
