@@ -2,6 +2,7 @@
 // handlers that load, save and run the three formulas.
 #include "app/Custom.h"
 
+#include <QCloseEvent>
 #include <QFile>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -129,6 +130,11 @@ void TCustomFilterForm::OKButtonClick() {
 void TCustomFilterForm::CancelButtonClick() {
     EnableMainWindow(true);
     hide();
+}
+
+void TCustomFilterForm::closeEvent(QCloseEvent* event) {
+    if (isVisible()) CancelButtonClick();
+    event->accept();
 }
 
 void TCustomFilterForm::ClearButtonClick() {

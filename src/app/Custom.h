@@ -56,6 +56,11 @@ public:
 
     FormKit* Kit() const { return kit_; }
 
+protected:
+    // A window manager that draws a close button anyway: closing there is Cancel, so the main
+    // window is never left disabled behind a hidden dialog.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void ButtonRule();
 

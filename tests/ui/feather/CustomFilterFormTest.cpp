@@ -175,6 +175,16 @@ TEST_F(CustomFilterWindow, CancelLeavesThePictureAndTheUndoState) {
     EXPECT_EQ(Texts(), (std::vector<std::string>{"0", "0", "0"}));
 }
 
+TEST_F(CustomFilterWindow, ClosingByTheWindowManagerIsCancelAndGivesTheMainWindowBack) {
+    Arrive(test::RandomPicture(3, 3, 5));
+    Choose("CustomfilterMenu");
+    ASSERT_FALSE(main_->isEnabled());
+    EXPECT_TRUE(Form().close());
+    EXPECT_FALSE(Form().isVisible());
+    EXPECT_TRUE(main_->isEnabled());
+    EXPECT_FALSE(Enabled("UndoMenu"));
+}
+
 TEST_F(CustomFilterWindow, ClearEmptiesTheTextsAndTheCaption) {
     const std::string path = dir.File("invert.fil");
     WriteAll(path, "255-R1\r\n255-G1\r\n255-B1\r\n");
