@@ -58,7 +58,11 @@ void ColorGrid::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     for (int i = 0; i < 16; ++i)
         if (CellRect(i).contains(event->position().toPoint())) {
-            SetForegroundIndex(i);
+            // A click always raises the change, also on the cell already chosen: it puts that
+            // colour back after the bars were moved away from it.
+            foreground_ = i;
+            update();
+            if (OnChange) RunGuarded(OnChange);
             return;
         }
 }

@@ -19,7 +19,8 @@ public:
 
     int ForegroundIndex() const { return foreground_; }
     QColor ForegroundColor() const { return StandardColor(foreground_); }
-    // Sets the foreground cell; OnChange runs when it actually changes.
+    // Sets the foreground cell from code; OnChange runs when it actually changes. A left click
+    // on a cell sets it and always runs OnChange.
     void SetForegroundIndex(int index);
 
     // The rectangle of cell index (0..15) in widget coordinates.

@@ -86,6 +86,20 @@ TEST_F(ColourWindow, GridCellsSetTheBarsLabelsAndShape) {
     }
 }
 
+TEST_F(ColourWindow, ClickingTheChosenCellAgainPutsItsColourBack) {
+    Arrive(test::SolidPicture(4, 4, 0));
+    Choose("FeatherMenu");
+    // Black is the chosen cell at first; the bars moved away from it come back on a click.
+    Form().GScrollBar->SetPosition(100);
+    ClickCell(0);
+    EXPECT_EQ(Positions(), (std::vector<int>{0, 0, 0}));
+    ClickCell(9);
+    Form().RScrollBar->SetPosition(10);
+    ClickCell(9);
+    EXPECT_EQ(Positions(), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(Form().ColorShape->BrushColor(), QColor(255, 0, 0));
+}
+
 TEST_F(ColourWindow, MovingOneBarChangesOnlyItsLabel) {
     Arrive(test::SolidPicture(4, 4, 0));
     Choose("FeatherMenu");

@@ -360,9 +360,9 @@ TEST_F(RetouchWindowTest, BarsMoveByTheirStepsAndShowTheColour) {
     form().BScrollBar->SetPosition(300);
     EXPECT_EQ(Labels(), std::make_tuple("0", "11", "255"));
     EXPECT_EQ(form().ColorShape->BrushColor(), QColor(0, 11, 255));
-    // Clicking the grid's foreground cell again changes nothing: only a new colour does.
+    // A click on the grid's foreground cell raises its change too: black comes back.
     ChooseGridCell(0);
-    EXPECT_EQ(Bars(), std::make_tuple(0, 11, 255));
+    EXPECT_EQ(Bars(), std::make_tuple(0, 0, 0));
     ChooseGridCell(14);  // aqua
     EXPECT_EQ(Bars(), std::make_tuple(0, 255, 255));
     EXPECT_EQ(form().ColorShape->BrushColor(), QColor(0, 255, 255));
