@@ -62,7 +62,9 @@ public:
     bool Confirm(const std::string&) override { return false; }
     void ErrorBox(const std::string& text) override { last = text; }
     void MessageBox(const std::string&, const std::string& text, Icon) override { last = text; }
-    std::optional<std::string> OpenFileName(const std::string&) override { return std::nullopt; }
+    std::optional<std::string> OpenFileName(const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
     std::optional<std::string> SaveFileName(const std::string&, const std::string&) override {
         return std::nullopt;
     }

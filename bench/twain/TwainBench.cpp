@@ -93,7 +93,7 @@ class Silent : public lf::Dialogs {
     void MessageBox(const std::string&, const std::string& text, Icon) override {
         std::fprintf(stderr, "box: %s\n", text.c_str());
     }
-    std::optional<std::string> OpenFileName(const std::string&) override { return {}; }
+    std::optional<std::string> OpenFileName(const std::string&, const std::string&) override { return {}; }
     std::optional<std::string> SaveFileName(const std::string&, const std::string&) override { return {}; }
 };
 

@@ -42,7 +42,9 @@ public:
     void MessageBox(const std::string& caption, const std::string& text, Icon) override {
         err_ << caption << ": " << TerminalText(text) << '\n';
     }
-    std::optional<std::string> OpenFileName(const std::string&) override { return std::nullopt; }
+    std::optional<std::string> OpenFileName(const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
     std::optional<std::string> SaveFileName(const std::string&, const std::string&) override {
         return std::nullopt;
     }

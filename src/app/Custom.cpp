@@ -148,7 +148,8 @@ void TCustomFilterForm::ClearButtonClick() {
 void TCustomFilterForm::HelpButtonClick() { ShowInformation(kHelpText); }
 
 void TCustomFilterForm::LoadButtonClick() {
-    const std::optional<std::string> chosen = CurrentDialogs().OpenFileName(kFilterFileFilter);
+    const std::optional<std::string> chosen =
+        CurrentDialogs().OpenFileName(kFilterFileFilter, kFilterFileExtension);
     if (!chosen) return;
     const std::string name = WithDefaultExtension(*chosen, kFilterFileExtension);
     // Read first: a file that cannot be read leaves the texts and the caption as they were.

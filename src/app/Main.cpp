@@ -388,7 +388,7 @@ void TMainForm::PictureArrived() {
 }
 
 void TMainForm::OpenMenuClick() {
-    const std::optional<std::string> name = CurrentDialogs().OpenFileName(kOpenFilter);
+    const std::optional<std::string> name = CurrentDialogs().OpenFileName(kOpenFilter, "");
     if (!name) return;
     CurrentFile = *name;
     OpenFile(CurrentFile);

@@ -72,14 +72,17 @@ void QtDialogs::MessageBox(const std::string& caption, const std::string& text, 
     ShowBox(shown, caption.c_str(), text);
 }
 
-std::optional<std::string> QtDialogs::OpenFileName(const std::string& filter) {
+std::optional<std::string> QtDialogs::OpenFileName(const std::string& filter,
+                                                   const std::string& defaultExtension) {
     QFileDialog dialog(BoxParent(), QString(), lastFolder_, QtFileFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    // With a default extension any name is taken (a missing file is the reader's to report),
+    // and "negativo" means "negativo.fil"; without one the file must exist.
+    dialog.setFileMode(defaultExtension.empty() ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     const std::optional<QString> name = RunFileDialog(dialog);
     if (!name) return std::nullopt;
     lastFolder_ = QFileInfo(*name).absolutePath();
-    return QFile::encodeName(*name).toStdString();
+    return WithDefaultExtension(QFile::encodeName(*name).toStdString(), defaultExtension);
 }
 
 std::optional<std::string> QtDialogs::SaveFileName(const std::string& filter,

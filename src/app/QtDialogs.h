@@ -15,7 +15,8 @@ public:
     bool Confirm(const std::string& text) override;
     void ErrorBox(const std::string& text) override;
     void MessageBox(const std::string& caption, const std::string& text, Icon icon) override;
-    std::optional<std::string> OpenFileName(const std::string& filter) override;
+    std::optional<std::string> OpenFileName(const std::string& filter,
+                                            const std::string& defaultExtension) override;
     std::optional<std::string> SaveFileName(const std::string& filter,
                                             const std::string& defaultExtension) override;
 

@@ -14,7 +14,9 @@ public:
     bool Confirm(const std::string&) override { return false; }
     void ErrorBox(const std::string&) override {}
     void MessageBox(const std::string&, const std::string&, Icon) override {}
-    std::optional<std::string> OpenFileName(const std::string&) override { return std::nullopt; }
+    std::optional<std::string> OpenFileName(const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
     std::optional<std::string> SaveFileName(const std::string&, const std::string&) override {
         return std::nullopt;
     }

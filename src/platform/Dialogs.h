@@ -24,7 +24,10 @@ public:
     virtual void MessageBox(const std::string& caption, const std::string& text, Icon icon) = 0;
     // File dialogs: the chosen path, or nothing on Cancel. The filter is in the
     // "Name|*.a;*.b|Name|*.c" notation; defaultExtension completes a name typed without one.
-    virtual std::optional<std::string> OpenFileName(const std::string& filter) = 0;
+    // An open dialog with a default extension accepts a name that does not exist and completes
+    // one typed without an extension; without one it takes existing files only.
+    virtual std::optional<std::string> OpenFileName(const std::string& filter,
+                                                    const std::string& defaultExtension) = 0;
     virtual std::optional<std::string> SaveFileName(const std::string& filter,
                                                     const std::string& defaultExtension) = 0;
 };

@@ -36,9 +36,10 @@ void ScriptedDialogs::MessageBox(const std::string& caption, const std::string& 
     messageIcons.push_back(icon);
 }
 
-std::optional<std::string> ScriptedDialogs::OpenFileName(const std::string& filter) {
+std::optional<std::string> ScriptedDialogs::OpenFileName(const std::string& filter,
+                                                         const std::string& defaultExtension) {
     fileDialogFilters.push_back(filter);
-    fileDialogDefaultExtensions.emplace_back();
+    fileDialogDefaultExtensions.push_back(defaultExtension);
     if (fileAnswers.empty()) {
         ADD_FAILURE() << "unexpected open dialog";
         return std::nullopt;

@@ -41,7 +41,8 @@ public:
     void ErrorBox(const std::string& text) override;
     void MessageBox(const std::string& caption, const std::string& text, Icon icon) override;
     std::vector<Icon> messageIcons;  // the icon of each Message box, in order
-    std::optional<std::string> OpenFileName(const std::string& filter) override;
+    std::optional<std::string> OpenFileName(const std::string& filter,
+                                            const std::string& defaultExtension) override;
     std::optional<std::string> SaveFileName(const std::string& filter,
                                             const std::string& defaultExtension) override;
 

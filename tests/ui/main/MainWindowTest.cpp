@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -925,10 +927,36 @@ TEST_F(MainWindowTest, RealBoxesAreCentredOnTheirWindowAndFileDialogsAreReadable
             dialog->close();
         }
     });
-    EXPECT_FALSE(real.OpenFileName("Images|*.bmp;*.jpg;*.jpeg"));
+    EXPECT_FALSE(real.OpenFileName("Images|*.bmp;*.jpg;*.jpeg", ""));
     const QFontMetrics metrics(QApplication::font());
     EXPECT_GE(dialogSize.width(), metrics.averageCharWidth() * 80);
     EXPECT_GE(dialogSize.height(), metrics.lineSpacing() * 20);
+}
+
+// The filter files' open dialog takes a name that does not exist (the reader reports it) and
+// completes a name typed without an extension; the picture open dialog wants an existing file.
+TEST_F(MainWindowTest, RealOpenDialogWithADefaultExtensionTakesAMissingNameAndCompletesIt) {
+    QtDialogs real;
+    const auto typeAndAccept = [&](const QString& typed) {
+        QTimer::singleShot(50, [typed] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            dialog->setDirectory(QString());
+            auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+            if (edit) edit->setText(typed);
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            // A dialog that refused the name is still open: close it, so the test goes on.
+            QTimer::singleShot(200, dialog, [dialog] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->done(0);
+                if (dialog->isVisible()) dialog->reject();
+            });
+        });
+    };
+    const QString missing = QString::fromStdString(temp_.File("negativo"));
+    typeAndAccept(missing);
+    EXPECT_EQ(real.OpenFileName("Filter files (*.fil)|*.fil", "fil"), temp_.File("negativo") + ".fil");
+    typeAndAccept(QString::fromStdString(temp_.File("assente.bmp")));
+    EXPECT_FALSE(real.OpenFileName("Images|*.bmp;*.jpg;*.jpeg", ""));
 }
 
 }  // namespace
