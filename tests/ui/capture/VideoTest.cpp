@@ -12,6 +12,7 @@
 #include "capture/SyntheticDriver.h"
 #include "capture/Video.h"
 #include "platform/BmpCodec.h"
+#include "support/Grab.h"
 #include "support/ScriptedCamera.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestData.h"
@@ -20,19 +21,8 @@ namespace lf {
 namespace {
 
 using test::ScriptedCamera;
+using test::Shown;
 using Delivery = ScriptedCamera::Delivery;
-
-// The picture a widget shows, as a bitmap.
-Bitmap Shown(QWidget* widget) {
-    const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    Bitmap shown(image.width(), image.height());
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            shown.SetPixel(x, y, RGB(qRed(p), qGreen(p), qBlue(p)));
-        }
-    return shown;
-}
 
 ScriptedCamera::Node SmallCamera(uint32_t width, uint32_t height) {
     ScriptedCamera::Node node;

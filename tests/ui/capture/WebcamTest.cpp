@@ -20,6 +20,7 @@
 #include "capture/Webcam.h"
 #include "document/Document.h"
 #include "document/ExchangeFiles.h"
+#include "support/Grab.h"
 #include "support/ScriptedCamera.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestData.h"
@@ -29,18 +30,8 @@ namespace lf {
 namespace {
 
 using test::ScriptedCamera;
+using test::Shown;
 using test::ShownMessage;
-
-Bitmap Shown(QWidget* widget) {
-    const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    Bitmap shown(image.width(), image.height());
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            shown.SetPixel(x, y, RGB(qRed(p), qGreen(p), qBlue(p)));
-        }
-    return shown;
-}
 
 class WebcamWindow : public ::testing::Test {
 protected:
