@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStringList>
@@ -15,10 +16,18 @@
 namespace lf {
 namespace {
 
-// A box belongs to the window the user is working in, and is centred on it: the active window,
-// or the main window when none is active (a box during start-up).
+// The window the last file dialog was opened from. Just after a file dialog closes, the window
+// manager may not have given the activation back yet, and the box that follows (a file that
+// cannot be read, "File exists. Overwrite?") still belongs to that window.
+QPointer<QWidget> fileDialogOwner;
+
+// A box belongs to the window the user is working in, and is centred on it: the active window;
+// else the window of the last file dialog; else the main window (a box during start-up). A box
+// given to the main window while a tool window that stays on top is in use would open behind it.
 QWidget* BoxParent() {
     if (QWidget* active = QApplication::activeWindow()) return active;
+    if (fileDialogOwner && fileDialogOwner->isVisible() && fileDialogOwner->isEnabled())
+        return fileDialogOwner;
     if (MainForm && MainForm->isVisible()) return MainForm;
     return nullptr;
 }
@@ -34,6 +43,7 @@ void SizeFileDialog(QFileDialog& dialog) {
 }
 
 std::optional<QString> RunFileDialog(QFileDialog& dialog) {
+    fileDialogOwner = dialog.parentWidget();
     SizeFileDialog(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     const QString name = dialog.selectedFiles().first();

@@ -1,12 +1,16 @@
 // The custom filter window as a user meets it: opened from "&Imposta filtro", formulas typed,
 // OK, Cancel, Clear and Help clicked, filter files loaded and saved through the answered file
 // dialogs; then the picture, the texts, the buttons, the caption and the messages are read.
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 
 #include "WindowFixture.h"
+#include "app/QtDialogs.h"
 
 namespace lf {
 namespace {
@@ -295,6 +299,46 @@ TEST_F(CustomFilterWindow, OverwritingAsksAndAFailedLoadChangesNothing) {
                   {ShownMessage::Error, "Cannot open file " + missing + ": No such file or directory."}}));
     EXPECT_EQ(Texts(), (std::vector<std::string>{"R1/2", "G1", "B1"}));
     EXPECT_EQ(Caption(), "Custom filter - " + path);
+}
+
+// With the real boxes: the error after a failed Load belongs to the custom filter window, which
+// stays on top of everything, so the box shows in front of it and not behind it where it could not
+// be reached (after a file dialog closes, no window may be active yet).
+TEST_F(CustomFilterWindow, BoxesAfterAFileDialogShowInFrontOfTheWindow) {
+    QtDialogs real;
+    Dialogs* scripted = InstallDialogs(&real);
+    struct Restore {
+        Dialogs* d;
+        ~Restore() { InstallDialogs(d); }
+    } restore{scripted};
+    Arrive(test::SolidPicture(2, 2, 0));
+    Choose("CustomfilterMenu");
+    Form().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Form()));
+
+    const QString missing = QString::fromStdString(dir.File("missing.fil"));
+    QWidget* boxParent = nullptr;
+    QString boxText;
+    QTimer::singleShot(50, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        if (auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit")) edit->setText(missing);
+        static_cast<QDialog*>(dialog)->accept();
+        // As under a real window manager, the window that opened the dialog is not yet active
+        // again when the box comes.
+        QApplication::setActiveWindow(nullptr);
+        QTimer::singleShot(50, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxParent = box->parentWidget();
+                boxText = box->text();
+                box->done(0);
+            }
+        });
+    });
+    Click(Form().LoadButton);
+    EXPECT_EQ(boxText.toStdString(),
+              "Cannot open file " + missing.toStdString() + ": No such file or directory.");
+    EXPECT_EQ(boxParent, &Form());
 }
 
 }  // namespace
