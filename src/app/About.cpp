@@ -65,12 +65,16 @@ TAboutBox::TAboutBox(QWidget* parent)
     BitBtn1 = k.Button(this, "BitBtn1", "&OK", "", QRect(112, 176, 75, 33), [this] { BitBtn1Click(); });
     BitBtn1->setIcon(TickGlyph());
     BitBtn1->setIconSize(QSize(25, 25));
+    // OK is the box's default button: Enter or Space closes it.
+    BitBtn1->setAutoDefault(true);
+    BitBtn1->setDefault(true);
     k.Arrange();
 }
 
 void TAboutBox::Open() {
     CentreOnScreen(this);
     ShowActive(this);
+    BitBtn1->setFocus();
 }
 
 void TAboutBox::BitBtn1Click() { close(); }

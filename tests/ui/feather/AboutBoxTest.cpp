@@ -46,5 +46,12 @@ TEST_F(AboutWindow, ShowsTheEmblemNameVersionAndCreditsUntilOK) {
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
+TEST_F(AboutWindow, EnterClosesIt) {
+    Choose("AboutMenu");
+    ASSERT_TRUE(about_->isVisible());
+    QTest::keyClick(about_->focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(about_->isVisible());
+}
+
 }  // namespace
 }  // namespace lf
