@@ -30,6 +30,33 @@ QIcon TickGlyph() {
     return QIcon(QPixmap::fromImage(image));
 }
 
+// A white panel with a lowered outer bevel and a raised inner one, one pixel each: the outer
+// line is dark at the top and left and light at the bottom and right, the inner one the other
+// way round, so the panel shows as a raised plate set into the window.
+class BevelPanel final : public QFrame {
+public:
+    using QFrame::QFrame;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QRect r = rect();
+        painter.fillRect(r, Qt::white);
+        const QColor shadow = palette().color(QPalette::Active, QPalette::Mid);
+        const QColor light = palette().color(QPalette::Active, QPalette::Light);
+        const auto bevel = [&](QRect box, const QColor& topLeft, const QColor& bottomRight) {
+            painter.setPen(topLeft);
+            painter.drawLine(box.topLeft(), box.topRight());
+            painter.drawLine(box.topLeft(), box.bottomLeft());
+            painter.setPen(bottomRight);
+            painter.drawLine(box.bottomLeft(), box.bottomRight());
+            painter.drawLine(box.topRight(), box.bottomRight());
+        };
+        bevel(r, shadow, light);
+        bevel(r.adjusted(1, 1, -1, -1), light, shadow);
+    }
+};
+
 }  // namespace
 
 TAboutBox::TAboutBox(QWidget* parent)
@@ -40,10 +67,11 @@ TAboutBox::TAboutBox(QWidget* parent)
     kit_ = new FormKit(this, 298, 213);
     FormKit& k = *kit_;
 
-    Panel1 = k.Panel(this, "Panel1", QRect(8, 8, 281, 161));
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Panel1->setLineWidth(2);
+    Panel1 = new BevelPanel(this);
+    Panel1->setObjectName("Panel1");
+    Panel1->setContentsMargins(2, 2, 2, 2);
     Panel1->setAutoFillBackground(true);
+    k.Place(Panel1, QRect(8, 8, 281, 161));
     QPalette white = Panel1->palette();
     white.setColor(QPalette::Window, Qt::white);
     white.setColor(QPalette::WindowText, Qt::black);
