@@ -319,6 +319,18 @@ TEST_F(MainWindowTest, PictureLargerThanTheScreenScrollsInsteadOfGrowingTheWindo
     EXPECT_EQ(ScreenPixel(form, width - 5, height - 5), ToQRgb(MainBitmap.Pixel(width - 5, height - 5)));
 }
 
+// A picture that makes the window grow near the screen's edge moves the window back onto the
+// screen, so its scroll bars and lower part stay within reach.
+TEST_F(MainWindowTest, AWindowThatGrowsStaysOnTheScreen) {
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    TMainForm& form =
+        Start({QString::fromStdString(PictureFile("small.bmp", test::SolidPicture(40, 30, 0)))});
+    form.move(available.right() - 300, available.bottom() - 200);
+    PictureArrives(test::RandomPicture(available.width() - 100, available.height() - 100, 4));
+    EXPECT_TRUE(available.contains(QRect(form.pos(), form.size())))
+        << "window at " << form.x() << ", " << form.y();
+}
+
 TEST_F(MainWindowTest, OpenMenuLoadsTheChosenFile) {
     const Bitmap picture = test::RandomPicture(30, 20, 11);
     const std::string path = PictureFile("open.bmp", picture);
