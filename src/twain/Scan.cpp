@@ -8,6 +8,10 @@ namespace lf {
 Bitmap ScannedImage;
 
 void ScanCommand() {
+    // The source's window of an acquisition under way keeps the program's windows alive, so this
+    // command can be chosen again meanwhile: the session is in use and a second one on top of it
+    // would tear it down under the first. The running acquisition goes on.
+    if (TWAIN_SessionState() > 1) return;
     // Cancelling the choice does not cancel the command: the source chosen earlier is used.
     TWAIN_SelectImageSource(0);
     TWAIN_AcquireImages(0, 0);

@@ -101,6 +101,28 @@ TEST_F(ScanMenu, TwoScansInARowGiveEachImagesSize) {
     EXPECT_EQ(MainBitmap, small);
 }
 
+// The command chosen again while the source's window is open (its loop keeps the menus alive)
+// leaves the running acquisition alone, which then delivers its page as usual.
+TEST_F(ScanMenu, ChoosingItAgainDuringAnAcquisitionLeavesThatOneRunning) {
+    Start(nullptr);
+    const Bitmap page = test::RandomPicture(4, 3, 12);
+    size_t callsBefore = 0, callsAfter = 0;
+    int stateDuring = 0;
+    manager_.batches = {{Transfer{TWRC_XFERDONE, [&] {
+                                      stateDuring = TWAIN_SessionState();
+                                      callsBefore = manager_.calls.size();
+                                      Scan();
+                                      callsAfter = manager_.calls.size();
+                                      return test::DibOf(page);
+                                  }}}};
+    Scan();
+    EXPECT_GT(stateDuring, 1);
+    EXPECT_EQ(callsAfter, callsBefore) << "the second choice made no call of its own";
+    EXPECT_EQ(MainBitmap, page);
+    EXPECT_EQ(TWAIN_SessionState(), 1);
+    EXPECT_TRUE(dialogs_.shown.empty());
+}
+
 TEST_F(ScanMenu, CancellingTheChoiceStillScansFromTheSourceChosenBefore) {
     Start(nullptr);
     manager_.userSelect = TWRC_CANCEL;
