@@ -86,7 +86,10 @@ class SourceWindow : public QWidget {
 public:
     explicit SourceWindow(Source& source) : source_(source) {
         setObjectName("SourceForm");
-        setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        // On top, like the program's tool windows: a click on the main window, which stays usable
+        // during the acquisition, must not bury it.
+        setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                       Qt::WindowStaysOnTopHint);
         auto* grid = new QGridLayout(this);
         device = new QLabel(this);
         device->setObjectName("DeviceLabel");
