@@ -115,6 +115,8 @@ void CentreOnScreen(QWidget* window) {
 }
 
 void ShowActive(QWidget* window) {
+    // A window the user minimised comes back as it was.
+    if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
     window->activateWindow();

@@ -295,6 +295,14 @@ TEST_F(WebcamWindow, OkHidesTheWindowAndTheCameraKeepsRunning) {
     Form().close();  // the close box
     EXPECT_FALSE(item->isChecked());
     EXPECT_TRUE(Form().VideoSource->DriverOpen());
+
+    // Minimised by the title bar, the command brings it back.
+    OpenWebcam();
+    Form().showMinimized();
+    OpenWebcam();
+    EXPECT_FALSE(Form().isMinimized());
+    EXPECT_TRUE(Form().isVisible());
+    EXPECT_TRUE(item->isChecked());
 }
 
 TEST_F(WebcamWindow, AnUnpluggedCameraEndsThePreviewAndLeavesThePicture) {
