@@ -5,10 +5,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QStringList>
 
 #include "app/Main.h"
@@ -51,8 +53,22 @@ std::optional<QString> RunFileDialog(QFileDialog& dialog) {
     return name;
 }
 
+// A box is at least wide enough for its caption and the title bar's buttons beside it: a short
+// text ("Nothing selected. Selecting all.") would otherwise leave a cut caption.
+void WidenForCaption(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const QFontMetrics metrics(titleFont);
+    const int width = metrics.horizontalAdvance(box.windowTitle()) + metrics.height() * 8;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 void ShowBox(QMessageBox::Icon icon, const char* caption, const std::string& text) {
     QMessageBox box(icon, caption, QString::fromStdString(text), QMessageBox::Ok, BoxParent());
+    WidenForCaption(box);
     box.exec();
 }
 
@@ -69,6 +85,7 @@ bool QtDialogs::Confirm(const std::string& text) {
     QPushButton* no = box.addButton("&No", QMessageBox::NoRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(no);
+    WidenForCaption(box);
     box.exec();
     return box.clickedButton() == yes;
 }

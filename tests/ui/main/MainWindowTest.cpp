@@ -928,6 +928,11 @@ TEST_F(MainWindowTest, RealBoxesAreCentredOnTheirWindowAndFileDialogsAreReadable
     });
     ShowInformation("Una prova.");
     ASSERT_FALSE(boxFrame.isNull());
+    // Wide enough for its caption beside the title bar's buttons.
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    const QFontMetrics title(titleFont);
+    EXPECT_GE(boxFrame.width(), title.horizontalAdvance("Information") + title.height() * 6);
     const QPoint offset = boxFrame.center() - form.geometry().center();
     EXPECT_LE(std::abs(offset.x()), 2);
     EXPECT_LE(std::abs(offset.y()), form.geometry().height() / 2);
