@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "WindowFixture.h"
-#include "app/QtDialogs.h"
+#include "support/RealDialogs.h"
 
 namespace lf {
 namespace {
@@ -305,12 +305,7 @@ TEST_F(CustomFilterWindow, OverwritingAsksAndAFailedLoadChangesNothing) {
 // stays on top of everything, so the box shows in front of it and not behind it where it could not
 // be reached (after a file dialog closes, no window may be active yet).
 TEST_F(CustomFilterWindow, BoxesAfterAFileDialogShowInFrontOfTheWindow) {
-    QtDialogs real;
-    Dialogs* scripted = InstallDialogs(&real);
-    struct Restore {
-        Dialogs* d;
-        ~Restore() { InstallDialogs(d); }
-    } restore{scripted};
+    test::RealDialogs installed;
     Arrive(test::SolidPicture(2, 2, 0));
     Choose("CustomfilterMenu");
     Form().activateWindow();

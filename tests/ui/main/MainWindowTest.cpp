@@ -34,6 +34,7 @@
 #include "filters/FilterCommands.h"
 #include "platform/Clipboard.h"
 #include "support/Forms.h"
+#include "support/RealDialogs.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestData.h"
 #include "widgets/MenuBar.h"
@@ -912,12 +913,8 @@ TEST_F(MainWindowTest, RealBoxesAreCentredOnTheirWindowAndFileDialogsAreReadable
     form.move(40, 30);
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    QtDialogs real;
-    Dialogs* scripted = InstallDialogs(&real);
-    struct Restore {
-        Dialogs* d;
-        ~Restore() { InstallDialogs(d); }
-    } restore{scripted};
+    test::RealDialogs installed;
+    QtDialogs& real = installed.Real();
 
     QRect boxFrame;
     QTimer::singleShot(50, [&] {
