@@ -59,6 +59,7 @@ TCustomFilterForm::TCustomFilterForm(QWidget* parent)
     setObjectName("CustomFilterForm");
     setWindowTitle(kCustomFilterCaption);
     kit_ = new FormKit(this, 487, 166);
+    kit_->RefuseMinimise();
     FormKit& k = *kit_;
 
     GroupBox1 = k.GroupBox(this, "GroupBox1", "Opzioni filtro", QRect(8, 8, 473, 105));

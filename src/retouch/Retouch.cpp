@@ -107,6 +107,7 @@ TRetouchForm::TRetouchForm(QWidget* parent)
     setObjectName("RetouchForm");
     setWindowTitle(QString::fromUtf8("Finestra di ritocco"));
     kit_ = new FormKit(this, kDesignClientWidth, kDesignClientHeight);
+    kit_->RefuseMinimise();
     FormKit& k = *kit_;
 
     GroupBox1 = k.GroupBox(this, "GroupBox1", "Strumenti per il ritocco", QRect(8, 8, 113, 233));

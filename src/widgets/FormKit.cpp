@@ -18,6 +18,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QTabWidget>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -305,6 +306,13 @@ void FormKit::Arrange() {
 
 bool FormKit::eventFilter(QObject* watched, QEvent* event) {
     if (watched == form_ && event->type() == QEvent::FontChange) Arrange();
+    if (watched == form_ && event->type() == QEvent::WindowStateChange && refuseMinimise_ &&
+        form_->isMinimized()) {
+        QTimer::singleShot(0, form_, [form = form_] {
+            form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
+            ShowActive(form);
+        });
+    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -97,6 +97,11 @@ public:
     // Runs handler inside the command guard (an error reaches the error box).
     static void RunHandler(const Handler& handler);
 
+    // For a window that has no minimise button and holds the program while it is open (the main
+    // window disabled or hidden): a window manager that minimises it anyway sees it come straight
+    // back, since nothing would be left on the screen to bring it back with.
+    void RefuseMinimise() { refuseMinimise_ = true; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -114,6 +119,7 @@ private:
     double scaleX_ = 1.0;
     double scaleY_ = 1.0;
     bool arranging_ = false;
+    bool refuseMinimise_ = false;
 };
 
 }  // namespace lf

@@ -189,6 +189,15 @@ TEST_F(CustomFilterWindow, ClosingByTheWindowManagerIsCancelAndGivesTheMainWindo
     EXPECT_FALSE(Enabled("UndoMenu"));
 }
 
+// The main window is disabled meanwhile: minimised by the window manager, the window comes back.
+TEST_F(CustomFilterWindow, AMinimisedWindowComesBack) {
+    Arrive(test::RandomPicture(3, 3, 5));
+    Choose("CustomfilterMenu");
+    Form().showMinimized();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Form().isMinimized(); }, 2000));
+    EXPECT_TRUE(Form().isVisible());
+}
+
 TEST_F(CustomFilterWindow, ClearEmptiesTheTextsAndTheCaption) {
     const std::string path = dir.File("invert.fil");
     WriteAll(path, "255-R1\r\n255-G1\r\n255-B1\r\n");

@@ -248,6 +248,15 @@ TEST_F(RetouchWindowTest, RetouchHidesTheMainWindowAndShowsThePictureInItsPlace)
     EXPECT_EQ(fs::path(RetouchExchangeFile()).parent_path(), fs::path(ExchangeFolder()));
 }
 
+// The main window is hidden meanwhile: a window manager that minimises the retouch window
+// anyway sees it come back, as nothing would be left on the screen to bring it back with.
+TEST_F(RetouchWindowTest, AMinimisedWindowComesBack) {
+    OpenOn(test::RandomPicture(10, 10, 6));
+    form().showMinimized();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form().isMinimized(); }, 2000));
+    EXPECT_TRUE(form().isVisible());
+}
+
 TEST_F(RetouchWindowTest, AirbrushPressAndDragPaintsTheRetouchPictureOnly) {
     const Bitmap picture = test::RandomPicture(40, 30, 6);
     OpenOn(picture);
