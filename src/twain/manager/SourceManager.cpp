@@ -6,14 +6,19 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScreen>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -109,6 +114,19 @@ int ChooseDevice(const std::vector<Device>& devices, const std::string& current)
     for (size_t i = 0; i < devices.size(); ++i)
         if (devices[i].name == current) list->setCurrentRow(int(i));
     if (list->currentRow() < 0 && !devices.empty()) list->setCurrentRow(0);
+    // Wide enough for the longest device name and tall enough for eight of them at the font in
+    // use, within the screen; a longer list scrolls.
+    const QFontMetrics metrics(list->font());
+    int widest = metrics.averageCharWidth() * 30;
+    for (int i = 0; i < list->count(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(list->item(i)->text()));
+    QSize wanted(
+        widest + metrics.averageCharWidth() * 2 + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent),
+        metrics.lineSpacing() * 8);
+    wanted += QSize(2 * list->frameWidth(), 2 * list->frameWidth());
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        wanted = wanted.boundedTo(screen->availableGeometry().size() * 3 / 4);
+    list->setMinimumSize(wanted);
     layout->addWidget(list);
     auto* buttons = new QHBoxLayout;
     auto* ok = new QPushButton("Select", &dialog);

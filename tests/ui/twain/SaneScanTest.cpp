@@ -395,6 +395,33 @@ TEST_F(SaneScan, WithNoDeviceTheChoiceIsEmptyAndTheAcquisitionReportsIt) {
     EXPECT_EQ(MainBitmap, old_);
 }
 
+// At a large font the selection dialog still shows every device's name whole.
+TEST_F(SaneScan, TheChoiceShowsEveryNameWholeAtALargeFont) {
+    const QFont usual = QApplication::font();
+    QFont large = usual;
+    large.setPointSize(20);
+    QApplication::setFont(large);
+    struct Restore {
+        QFont font;
+        ~Restore() { QApplication::setFont(font); }
+    } restore{usual};
+    Start();
+    user_.Then(
+        "the selection dialog", [] { return Window("SelectSourceDialog") != nullptr; },
+        [] {
+            QListWidget* list = Control<QListWidget>("SelectSourceDialog", "SourceList");
+            ASSERT_GT(list->count(), 0);
+            const QFontMetrics metrics(list->font());
+            for (int i = 0; i < list->count(); ++i)
+                EXPECT_LE(metrics.horizontalAdvance(list->item(i)->text()), list->viewport()->width())
+                    << list->item(i)->text().toStdString();
+            Click("SelectSourceDialog", "CancelButton");
+        });
+    WhenSourceWindowOpens([] { Click("SourceForm", "CloseButton"); });
+    Scan();
+    EXPECT_EQ(MainBitmap, old_);
+}
+
 TEST_F(SaneScan, CancellingTheChoiceKeepsTheDefaultAndTheSourceWindowStillScans) {
     Start();
     ChooseSource(1);
