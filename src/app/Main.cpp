@@ -46,6 +46,7 @@
 #include "platform/Printer.h"
 #include "retouch/Retouch.h"
 #include "twain/Scan.h"
+#include "widgets/FormKit.h"
 #include "widgets/MenuBar.h"
 
 namespace lf {
@@ -380,18 +381,8 @@ void TMainForm::FitWindowToClient(int width, int height) {
     const int menuHeight = menuBar_->Wrap(areaW);
     setFixedSize(areaW, scrollArea_->height() + menuHeight);
 
-    // A window that grew past the screen's right or bottom edge moves back onto it (its top-left
-    // corner stays where it was when there is room), so its lower part and scroll bars stay in reach.
-    if (isVisible()) {
-        const QSize decorations = frameGeometry().size() - geometry().size();
-        const QRect outer(pos(), size() + decorations);
-        QPoint to = outer.topLeft();
-        if (outer.right() > available.right())
-            to.setX(std::max(available.left(), available.right() - outer.width() + 1));
-        if (outer.bottom() > available.bottom())
-            to.setY(std::max(available.top(), available.bottom() - outer.height() + 1));
-        if (to != outer.topLeft()) move(to);
-    }
+    // Its lower part and scroll bars stay in reach.
+    if (isVisible()) KeepOnScreen(this);
 }
 
 void TMainForm::UndoEnabledChanged(bool enabled) { Action("UndoMenu")->setEnabled(enabled); }

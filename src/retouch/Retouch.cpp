@@ -267,6 +267,9 @@ void TRetouchForm::Open() {
     move(place.X, place.Y);
     show();
     move(place.X, place.Y);
+    // At the main window's place, but never reaching past the screen: OK and Cancel are the
+    // window's only ways out.
+    KeepOnScreen(this);
     raise();
     activateWindow();
 }

@@ -123,6 +123,20 @@ void ShowActive(QWidget* window) {
     window->activateWindow();
 }
 
+void KeepOnScreen(QWidget* window) {
+    const QScreen* screen = window->screen();
+    if (!screen) return;
+    const QRect available = screen->availableGeometry();
+    const QSize decorations = window->frameGeometry().size() - window->geometry().size();
+    const QRect outer(window->pos(), window->size() + decorations);
+    QPoint to = outer.topLeft();
+    if (outer.right() > available.right())
+        to.setX(std::max(available.left(), available.right() - outer.width() + 1));
+    if (outer.bottom() > available.bottom())
+        to.setY(std::max(available.top(), available.bottom() - outer.height() + 1));
+    if (to != outer.topLeft()) window->move(to);
+}
+
 FormKit::FormKit(QWidget* form, int clientWidth, int clientHeight)
     : QObject(form), form_(form), client_(clientWidth, clientHeight) {
     form->installEventFilter(this);

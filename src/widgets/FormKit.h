@@ -43,6 +43,9 @@ bool TextFits(const QWidget* control);
 void CentreOnScreen(QWidget* window);
 // Shows a window, raised above the others and active, as a command that opens it does.
 void ShowActive(QWidget* window);
+// Moves a window that reaches past its screen's right or bottom edge back onto the screen; its
+// top-left corner stays where it was when there is room.
+void KeepOnScreen(QWidget* window);
 
 class FormKit : public QObject {
     Q_OBJECT

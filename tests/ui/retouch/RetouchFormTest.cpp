@@ -257,6 +257,16 @@ TEST_F(RetouchWindowTest, AMinimisedWindowComesBack) {
     EXPECT_TRUE(form().isVisible());
 }
 
+// The window opens at the main window's place, moved back onto the screen where it would reach
+// past its edge, so OK and Cancel stay within reach.
+TEST_F(RetouchWindowTest, AWindowNearTheScreensEdgeOpensOnTheScreen) {
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    main_->move(available.right() - 100, available.bottom() - 80);
+    OpenOn(test::RandomPicture(60, 40, 7));
+    EXPECT_TRUE(available.contains(QRect(form().pos(), form().size())))
+        << "window at " << form().x() << ", " << form().y();
+}
+
 TEST_F(RetouchWindowTest, AirbrushPressAndDragPaintsTheRetouchPictureOnly) {
     const Bitmap picture = test::RandomPicture(40, 30, 6);
     OpenOn(picture);
