@@ -379,10 +379,14 @@ void TMainForm::FitWindowToClient(int width, int height) {
     const int areaW = scrollArea_->width();
     // All six menus stay on the bar: at a narrow width it wraps onto more rows.
     const int menuHeight = menuBar_->Wrap(areaW);
+    const QSize before = size();
     setFixedSize(areaW, scrollArea_->height() + menuHeight);
 
-    // Its lower part and scroll bars stay in reach.
-    if (isVisible()) KeepOnScreen(this);
+    // A window that grew keeps its lower part and scroll bars in reach; one the user moved
+    // partly off the screen stays where it is through every other redraw.
+    const QSize after = size();
+    if (isVisible() && (after.width() > before.width() || after.height() > before.height()))
+        KeepOnScreen(this);
 }
 
 void TMainForm::UndoEnabledChanged(bool enabled) { Action("UndoMenu")->setEnabled(enabled); }

@@ -330,6 +330,13 @@ TEST_F(MainWindowTest, AWindowThatGrowsStaysOnTheScreen) {
     PictureArrives(test::RandomPicture(available.width() - 100, available.height() - 100, 4));
     EXPECT_TRUE(available.contains(QRect(form.pos(), form.size())))
         << "window at " << form.x() << ", " << form.y();
+
+    // Moved partly off the screen by the user, it stays there through redraws that do not grow it.
+    const QPoint moved(available.right() - 200, available.top() + 10);
+    form.move(moved);
+    Choose("SelectallMenu");
+    ReDraw();
+    EXPECT_EQ(form.pos(), moved);
 }
 
 TEST_F(MainWindowTest, OpenMenuLoadsTheChosenFile) {
