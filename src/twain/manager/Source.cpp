@@ -86,10 +86,7 @@ class SourceWindow : public QWidget {
 public:
     explicit SourceWindow(Source& source) : source_(source) {
         setObjectName("SourceForm");
-        // On top, like the program's tool windows: a click on the main window, which stays usable
-        // during the acquisition, must not bury it.
-        setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                       Qt::WindowStaysOnTopHint);
+        setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
         auto* grid = new QGridLayout(this);
         device = new QLabel(this);
         device->setObjectName("DeviceLabel");
