@@ -1,5 +1,8 @@
 #include "twain/Scan.h"
 
+#include <QApplication>
+#include <QWidget>
+
 #include "document/Document.h"
 #include "twain/MultiTWAIN.h"
 
@@ -7,11 +10,33 @@ namespace lf {
 
 Bitmap ScannedImage;
 
+namespace {
+
+bool scanning = false;
+
+// Brings the windows of the acquisition under way to the front (our manager's source window).
+void RaiseSourceWindows() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->objectName() == "SourceForm") {
+            window->raise();
+            window->activateWindow();
+        }
+}
+
+}  // namespace
+
 void ScanCommand() {
     // The source's window of an acquisition under way keeps the program's windows alive, so this
-    // command can be chosen again meanwhile: the session is in use and a second one on top of it
-    // would tear it down under the first. The running acquisition goes on.
-    if (TWAIN_SessionState() > 1) return;
+    // command can be chosen again meanwhile; a second session on top of the first would tear it
+    // down. The running acquisition goes on, its window brought to the front.
+    if (scanning) {
+        RaiseSourceWindows();
+        return;
+    }
+    scanning = true;
+    struct Done {
+        ~Done() { scanning = false; }
+    } done;
     // Cancelling the choice does not cancel the command: the source chosen earlier is used.
     TWAIN_SelectImageSource(0);
     TWAIN_AcquireImages(0, 0);

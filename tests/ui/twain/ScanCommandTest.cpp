@@ -123,6 +123,23 @@ TEST_F(ScanMenu, ChoosingItAgainDuringAnAcquisitionLeavesThatOneRunning) {
     EXPECT_TRUE(dialogs_.shown.empty());
 }
 
+// A session left open by a failed end of transfer does not make the command a dead item: the
+// next choice runs again and the layer reports why nothing arrives.
+TEST_F(ScanMenu, AfterASessionLeftOpenTheNextChoiceStillRunsAndReports) {
+    Start(nullptr);
+    const Bitmap page = test::RandomPicture(3, 2, 13);
+    manager_.batches = {{PageOf(page)}};
+    manager_.endXfer = TWRC_FAILURE;
+    Scan();
+    EXPECT_EQ(MainBitmap, page);
+    ASSERT_EQ(TWAIN_SessionState(), 7);
+    manager_.calls.clear();
+    Scan();
+    EXPECT_FALSE(manager_.calls.empty()) << "the second choice reached the layer";
+    EXPECT_EQ(dialogs_.Texts(), std::vector<std::string>{"TWAIN_ReportLastError: an error occurred"});
+    EXPECT_EQ(MainBitmap, page);
+}
+
 TEST_F(ScanMenu, CancellingTheChoiceStillScansFromTheSourceChosenBefore) {
     Start(nullptr);
     manager_.userSelect = TWRC_CANCEL;
