@@ -322,9 +322,15 @@ bool FormKit::eventFilter(QObject* watched, QEvent* event) {
     if (watched == form_ && event->type() == QEvent::FontChange) Arrange();
     if (watched == form_ && event->type() == QEvent::WindowStateChange && refuseMinimise_ &&
         form_->isMinimized()) {
-        QTimer::singleShot(0, form_, [form = form_] {
-            form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
-            ShowActive(form);
+        // A window manager that insists (it minimises the whole program, say) wins after a few
+        // tries within a second, rather than the two trading the window back and forth.
+        QTimer::singleShot(0, form_, [this] {
+            if (!form_->isVisible() || !form_->isMinimized()) return;
+            refusals_ = lastRefusal_.isValid() && lastRefusal_.elapsed() < 1000 ? refusals_ + 1 : 1;
+            lastRefusal_.start();
+            if (refusals_ > 3) return;
+            form_->setWindowState(form_->windowState() & ~Qt::WindowMinimized);
+            ShowActive(form_);
         });
     }
     return QObject::eventFilter(watched, event);

@@ -7,6 +7,7 @@
 // everything.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPoint>
 #include <QRect>
@@ -123,6 +124,8 @@ private:
     double scaleY_ = 1.0;
     bool arranging_ = false;
     bool refuseMinimise_ = false;
+    int refusals_ = 0;
+    QElapsedTimer lastRefusal_;
 };
 
 }  // namespace lf

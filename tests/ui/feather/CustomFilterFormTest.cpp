@@ -196,6 +196,14 @@ TEST_F(CustomFilterWindow, AMinimisedWindowComesBack) {
     Form().showMinimized();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !Form().isMinimized(); }, 2000));
     EXPECT_TRUE(Form().isVisible());
+    // A window manager that insists wins after a few tries within a second: no endless fight.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Form().showMinimized();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Form().isMinimized(); }, 2000)) << attempt;
+    }
+    Form().showMinimized();
+    QTest::qWait(50);
+    EXPECT_TRUE(Form().isMinimized());
 }
 
 TEST_F(CustomFilterWindow, ClearEmptiesTheTextsAndTheCaption) {
