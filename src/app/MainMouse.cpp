@@ -63,7 +63,11 @@ void TMainForm::SelectallMenuClick() {
 
 void TMainForm::ZoomMenuClick() {
     if (!ZoomForm) return;
-    ZoomForm->setVisible(!ZoomForm->isVisible());
+    // A zoom window the user minimised counts as not shown: the command brings it back.
+    if (ZoomForm->isMinimized())
+        ZoomForm->setWindowState(ZoomForm->windowState() & ~Qt::WindowMinimized);
+    else
+        ZoomForm->setVisible(!ZoomForm->isVisible());
     if (QAction* item = Action("ZoomMenu")) item->setChecked(ZoomForm->isVisible());
 }
 

@@ -261,6 +261,14 @@ TEST_F(SelectionUiTest, OtherButtonsAndTheZoomCommandToggleTheZoomWindow) {
     EXPECT_FALSE(ZoomForm->isVisible());
     EXPECT_FALSE(ZoomMenu()->isChecked());
     EXPECT_EQ(SelRect, Rect(10, 10, 19, 29));
+
+    // Minimised by the title bar, the command brings it back rather than hiding it.
+    ZoomMenu()->trigger();
+    ZoomForm->showMinimized();
+    ZoomMenu()->trigger();
+    EXPECT_FALSE(ZoomForm->isMinimized());
+    EXPECT_TRUE(ZoomForm->isVisible());
+    EXPECT_TRUE(ZoomMenu()->isChecked());
 }
 
 TEST_F(SelectionUiTest, TheZoomWindowIsAFixedToolWindowOnTop) {
