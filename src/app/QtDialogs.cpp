@@ -106,6 +106,8 @@ std::optional<std::string> QtDialogs::OpenFileName(const std::string& filter,
     // With a default extension any name is taken (a missing file is the reader's to report),
     // and "negativo" means "negativo.fil"; without one the file must exist.
     dialog.setFileMode(defaultExtension.empty() ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    // A desktop's own open dialog takes existing files only, whatever the mode asks.
+    if (!defaultExtension.empty()) dialog.setOption(QFileDialog::DontUseNativeDialog);
     const std::optional<QString> name = RunFileDialog(dialog);
     if (!name) return std::nullopt;
     lastFolder_ = QFileInfo(*name).absolutePath();
