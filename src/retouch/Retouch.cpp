@@ -44,10 +44,6 @@ constexpr int kDesignClientWidth = 482;
 constexpr int kDesignClientHeight = 453;
 constexpr int kLargeStep = 10;
 
-// Where the window manager's frame is not known yet (before the first showing) we allow for a
-// usual title bar and border, so that a large picture's window still fits on the screen.
-constexpr QMargins kGuessedFrame(8, 32, 8, 8);
-
 // The pixel under the pointer; a drag may carry it outside the picture, to negative coordinates.
 int PixelCoordinate(double position) { return static_cast<int>(std::floor(position)); }
 
@@ -224,12 +220,8 @@ void TRetouchForm::Fit() {
     if (!screen) screen = QGuiApplication::primaryScreen();
     QSize room(1 << 20, 1 << 20);
     if (screen) {
-        const QMargins frame = isVisible() ? QMargins(geometry().left() - frameGeometry().left(),
-                                                      geometry().top() - frameGeometry().top(),
-                                                      frameGeometry().right() - geometry().right(),
-                                                      frameGeometry().bottom() - geometry().bottom())
-                                           : kGuessedFrame;
-        room = screen->availableGeometry().marginsRemoved(frame).size();
+        // Before the first showing the frame is a usual one, so a large picture's window still fits.
+        room = screen->availableGeometry().marginsRemoved(WindowFrame(this)).size();
     }
     const int barExtent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ImageScrollArea);
     const RetouchWindowFit fit =

@@ -123,12 +123,21 @@ void ShowActive(QWidget* window) {
     window->activateWindow();
 }
 
+QMargins WindowFrame(const QWidget* window) {
+    const QRect inner = window->geometry();
+    const QRect outer = window->frameGeometry();
+    if (window->isVisible() && outer != inner)
+        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                        outer.bottom() - inner.bottom());
+    return QMargins(8, 32, 8, 8);
+}
+
 void KeepOnScreen(QWidget* window) {
     const QScreen* screen = window->screen();
     if (!screen) return;
     const QRect available = screen->availableGeometry();
-    const QSize decorations = window->frameGeometry().size() - window->geometry().size();
-    const QRect outer(window->pos(), window->size() + decorations);
+    const QMargins frame = WindowFrame(window);
+    const QRect outer(window->pos(), window->size().grownBy(frame));
     QPoint to = outer.topLeft();
     if (outer.right() > available.right())
         to.setX(std::max(available.left(), available.right() - outer.width() + 1));

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QMargins>
 #include <QObject>
 #include <QPoint>
 #include <QRect>
@@ -44,6 +45,9 @@ bool TextFits(const QWidget* control);
 void CentreOnScreen(QWidget* window);
 // Shows a window, raised above the others and active, as a command that opens it does.
 void ShowActive(QWidget* window);
+// The window manager's frame around a window: as measured once it is known, before that (until
+// the window is first shown and framed) a usual title bar and border.
+QMargins WindowFrame(const QWidget* window);
 // Moves a window that reaches past its screen's right or bottom edge back onto the screen; its
 // top-left corner stays where it was when there is room.
 void KeepOnScreen(QWidget* window);
