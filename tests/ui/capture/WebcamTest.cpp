@@ -295,14 +295,17 @@ TEST_F(WebcamWindow, OkHidesTheWindowAndTheCameraKeepsRunning) {
     Form().close();  // the close box
     EXPECT_FALSE(item->isChecked());
     EXPECT_TRUE(Form().VideoSource->DriverOpen());
+}
 
-    // Minimised by the title bar, the command brings it back.
+TEST_F(WebcamWindow, TheCommandBringsBackAMinimisedWindow) {
+    drivers.AddSynthetic(0, 64, 48);
+    Start();
     OpenWebcam();
     Form().showMinimized();
     OpenWebcam();
     EXPECT_FALSE(Form().isMinimized());
     EXPECT_TRUE(Form().isVisible());
-    EXPECT_TRUE(item->isChecked());
+    EXPECT_TRUE(Item("WebcameraMenu")->isChecked());
 }
 
 TEST_F(WebcamWindow, AnUnpluggedCameraEndsThePreviewAndLeavesThePicture) {

@@ -331,20 +331,19 @@ TEST_F(CustomFilterWindow, BoxesAfterAFileDialogShowInFrontOfTheWindow) {
     const QString missing = QString::fromStdString(dir.File("missing.fil"));
     QWidget* boxParent = nullptr;
     QString boxText;
-    QTimer::singleShot(50, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
+    test::WhenModal<QFileDialog>([&](QFileDialog* dialog) {
         if (auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit")) edit->setText(missing);
         static_cast<QDialog*>(dialog)->accept();
         // As under a real window manager, the window that opened the dialog is not yet active
         // again when the box comes.
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
         QApplication::setActiveWindow(nullptr);
-        QTimer::singleShot(50, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                boxParent = box->parentWidget();
-                boxText = box->text();
-                box->done(0);
-            }
+        QT_WARNING_POP
+        test::WhenModal<QMessageBox>([&](QMessageBox* box) {
+            boxParent = box->parentWidget();
+            boxText = box->text();
+            box->done(0);
         });
     });
     Click(Form().LoadButton);

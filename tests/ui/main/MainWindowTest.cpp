@@ -959,9 +959,7 @@ TEST_F(MainWindowTest, RealBoxesAreCentredOnTheirWindowAndFileDialogsAreReadable
 TEST_F(MainWindowTest, RealOpenDialogWithADefaultExtensionTakesAMissingNameAndCompletesIt) {
     QtDialogs real;
     const auto typeAndAccept = [&](const QString& typed) {
-        QTimer::singleShot(50, [typed] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog) return;
+        test::WhenModal<QFileDialog>([typed](QFileDialog* dialog) {
             dialog->setDirectory(QString());
             auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
             if (edit) edit->setText(typed);
