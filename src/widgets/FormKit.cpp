@@ -337,9 +337,7 @@ bool FormKit::eventFilter(QObject* watched, QEvent* event) {
             if (!form_->isVisible() || !form_->isMinimized()) return;
             refusals_ = lastRefusal_.isValid() && lastRefusal_.elapsed() < 1000 ? refusals_ + 1 : 1;
             lastRefusal_.start();
-            if (refusals_ > 3) return;
-            form_->setWindowState(form_->windowState() & ~Qt::WindowMinimized);
-            ShowActive(form_);
+            if (refusals_ <= 3) ShowActive(form_);
         });
     }
     return QObject::eventFilter(watched, event);

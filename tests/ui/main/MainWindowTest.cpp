@@ -924,11 +924,9 @@ TEST_F(MainWindowTest, RealBoxesAreCentredOnTheirWindowAndFileDialogsAreReadable
     QtDialogs& real = installed.Real();
 
     QRect boxFrame;
-    QTimer::singleShot(50, [&] {
-        if (QWidget* box = QApplication::activeModalWidget()) {
-            boxFrame = box->geometry();
-            box->close();
-        }
+    test::WhenModal<QMessageBox>([&](QMessageBox* box) {
+        boxFrame = box->geometry();
+        box->close();
     });
     ShowInformation("Una prova.");
     ASSERT_FALSE(boxFrame.isNull());
@@ -942,11 +940,9 @@ TEST_F(MainWindowTest, RealBoxesAreCentredOnTheirWindowAndFileDialogsAreReadable
     EXPECT_LE(std::abs(offset.y()), form.geometry().height() / 2);
 
     QSize dialogSize;
-    QTimer::singleShot(50, [&] {
-        if (QWidget* dialog = QApplication::activeModalWidget()) {
-            dialogSize = dialog->size();
-            dialog->close();
-        }
+    test::WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+        dialogSize = dialog->size();
+        dialog->close();
     });
     EXPECT_FALSE(real.OpenFileName("Images|*.bmp;*.jpg;*.jpeg", ""));
     const QFontMetrics metrics(QApplication::font());
