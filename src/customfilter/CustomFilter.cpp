@@ -8,12 +8,11 @@
 #include <cmath>
 #include <cstring>
 #include <new>
-#include <system_error>
-#include <thread>
 
 #include "document/Document.h"
 #include "filters/SelectionPass.h"
 #include "platform/Cursor.h"
+#include "platform/Parallel.h"
 
 namespace lf {
 
@@ -323,41 +322,23 @@ struct PreparedFilter {
     ChannelEvaluator red, green, blue;
 };
 
-// Rows top to bottom of the part of the selection inside the picture, in place, shared out among
-// the processor's cores: every pixel's bytes depend on that pixel alone, so any split gives the
-// same picture. Everything a thread needs is allocated first; a thread that cannot be started
-// leaves its rows to the calling thread, so the sweep never stops halfway.
+// Rows top to bottom of the part of the selection inside the picture, in place, in row bands
+// across the cores: every pixel's bytes depend on that pixel alone, so any split gives the same
+// picture. Every band's scratch row is allocated first, so the sweep never stops halfway.
 void ParallelPointSweep(PreparedFilter& filter) {
     HourglassCursor hourglass;
     const TRect v = VisibleSelection();
     const int32_t width = v.Right - v.Left, rows = v.Bottom - v.Top;
     if (width <= 0 || rows <= 0) return;
-    constexpr int64_t kPixelsPerThread = 1 << 18;
-    const int64_t byWork = std::max<int64_t>(1, int64_t{width} * rows / kPixelsPerThread);
-    const int threads = static_cast<int>(
-        std::min<int64_t>({std::max(1u, std::thread::hardware_concurrency()), 8, byWork, rows}));
-
-    std::vector<PreparedFilter::Scratch> scratch(threads,
+    const int bands = BandCount(int64_t{width} * rows, rows);
+    std::vector<PreparedFilter::Scratch> scratch(static_cast<size_t>(bands),
                                                  PreparedFilter::Scratch(static_cast<size_t>(width)));
-    auto sweep = [&](int part) {
-        const int32_t y0 = v.Top + static_cast<int32_t>(int64_t{rows} * part / threads);
-        const int32_t y1 = v.Top + static_cast<int32_t>(int64_t{rows} * (part + 1) / threads);
-        for (int32_t y = y0; y < y1; ++y)
-            filter.Row(MainBitmap.ScanLine(y) + size_t(v.Left) * 3, width, scratch[part]);
-    };
-    std::vector<std::thread> workers;
-    std::vector<int> leftOver;
-    workers.reserve(threads);
-    for (int part = 1; part < threads; ++part) {
-        try {
-            workers.emplace_back(sweep, part);
-        } catch (const std::system_error&) {
-            leftOver.push_back(part);
-        }
-    }
-    sweep(0);
-    for (int part : leftOver) sweep(part);
-    for (std::thread& t : workers) t.join();
+    ForEachBand(bands, [&](int band) {
+        const RowRange r = BandRows(rows, band, bands);
+        for (int32_t y = v.Top + r.first; y < v.Top + r.last; ++y)
+            filter.Row(MainBitmap.ScanLine(y) + size_t(v.Left) * 3, width,
+                       scratch[static_cast<size_t>(band)]);
+    });
 }
 
 }  // namespace

@@ -3,18 +3,32 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "document/Document.h"
 #include "filters/RowOps.h"
 #include "platform/Errors.h"
 #include "platform/Extended.h"
+#include "platform/Parallel.h"
 
 namespace lf {
 
 ChannelRange MeasureChannels(const PixelRows& rows) {
+    // Each band measures its own rows; the bands' ranges then join.
+    const int bands = BandCount(int64_t{rows.Width} * rows.Height, rows.Height);
+    std::vector<ChannelRange> parts(static_cast<size_t>(bands));
+    ForEachBand(bands, [&](int band) {
+        const RowRange r = BandRows(rows.Height, band, bands);
+        ChannelRange& part = parts[static_cast<size_t>(band)];
+        for (int32_t y = r.first; y < r.last; ++y)
+            rows::MinMax(rows.Row(y), rows.Width, part.Minimum, part.Maximum);
+    });
     ChannelRange range;
-    for (int32_t y = 0; y < rows.Height; ++y)
-        rows::MinMax(rows.Row(y), rows.Width, range.Minimum, range.Maximum);
+    for (const ChannelRange& part : parts)
+        for (int c = 0; c < 3; ++c) {
+            range.Minimum[c] = std::min(range.Minimum[c], part.Minimum[c]);
+            range.Maximum[c] = std::max(range.Maximum[c], part.Maximum[c]);
+        }
     return range;
 }
 

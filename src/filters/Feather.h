@@ -13,6 +13,8 @@ namespace lf {
 // (w div 2, h div 2): the two quotients, their sum and the root in extended precision, the
 // root then rounded to double. Needs w, h >= 2.
 double FeatherDistance(int64_t x, int64_t y, int64_t w, int64_t h);
+// The distance from its two quotients: their sum's root in extended precision, rounded to double.
+double FeatherRootOfSum(Extended qx, Extended qy);
 
 // One channel of a pixel inside the ellipse: Trunc(colour × (1 − t) + pixel × t), t = 1 − d,
 // every step in extended precision as the feather has always computed it.

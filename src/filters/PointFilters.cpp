@@ -7,6 +7,7 @@
 
 #include "document/Document.h"
 #include "filters/RowOps.h"
+#include "platform/Parallel.h"
 
 namespace lf {
 namespace {
@@ -37,7 +38,9 @@ ChannelTables SelectedTables(int channel, Curve&& curve) {
 }
 
 void EachRow(const PixelRows& rows, void (*function)(uint8_t*, int32_t)) {
-    for (int32_t y = 0; y < rows.Height; ++y) function(rows.Row(y), rows.Width);
+    ForEachRowBand(rows.Height, rows.Width, [&](int32_t first, int32_t last) {
+        for (int32_t y = first; y < last; ++y) function(rows.Row(y), rows.Width);
+    });
 }
 
 void GrayRow(uint8_t* row, int32_t width) { rows::Gray(row, width, false); }
@@ -74,7 +77,9 @@ void ApplyTables(const PixelRows& rows, const ChannelTables& t) {
     const bool same = std::memcmp(t.Blue, t.Green, 256) == 0 && std::memcmp(t.Blue, t.Red, 256) == 0;
     const uint8_t* green = same ? t.Blue : t.Green;
     const uint8_t* red = same ? t.Blue : t.Red;
-    for (int32_t y = 0; y < rows.Height; ++y) rows::ApplyTables(rows.Row(y), rows.Width, t.Blue, green, red);
+    ForEachRowBand(rows.Height, rows.Width, [&](int32_t first, int32_t last) {
+        for (int32_t y = first; y < last; ++y) rows::ApplyTables(rows.Row(y), rows.Width, t.Blue, green, red);
+    });
 }
 
 void BlackAndWhiteRows(const PixelRows& rows) { EachRow(rows, ThresholdRow); }

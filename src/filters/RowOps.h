@@ -1,6 +1,6 @@
 // Row primitives shared by the filter kernels: a row is `width` pixels of blue, green, red.
-// With AVX-512 (VBMI) they work 64 bytes at a time; otherwise they are plain loops. Both forms
-// give the same bytes.
+// On the AVX-512 path (with VBMI) they work 64 bytes at a time; otherwise they are plain loops.
+// Every path gives the same bytes.
 #pragma once
 
 #include <cstdint>
