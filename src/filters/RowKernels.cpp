@@ -1,11 +1,15 @@
-// Row primitives, compiled once per instruction-set path: in AVX-512 on that path, and as plain
-// loops (which the compiler vectorises for the path's instructions) on the others.
+// Row primitives, compiled once per instruction-set path: in AVX-512 or AVX2 on those paths where
+// the compiler would not vectorise the loops itself, and as plain loops otherwise.
 #include "filters/RowKernels.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
+#if defined(LF_KERNEL_PATH_AVX2)
+#include <immintrin.h>
+#endif
 #if defined(LF_KERNEL_PATH_AVX512)
 // GCC 12 reports the deliberately undefined pass-through operand inside its own AVX-512
 // intrinsics as maybe uninitialised.
@@ -48,12 +52,35 @@ namespace {
     for (int32_t x = 0; x < width; ++x, p += 3) out[x] = static_cast<uint8_t>((p[0] + p[1] + p[2]) / 3);
 }
 
+// 32 bytes as one value, in as many registers as the path's vectors need.
+using Bytes32 = uint8_t __attribute__((vector_size(32)));
+
 [[maybe_unused]] void MinMaxPlain(const uint8_t* p, int32_t width, int minimum[3], int maximum[3]) {
-    for (int32_t x = 0; x < width; ++x, p += 3)
-        for (int c = 0; c < 3; ++c) {
-            minimum[c] = std::min<int>(minimum[c], p[c]);
-            maximum[c] = std::max<int>(maximum[c], p[c]);
+    // Blocks of 96 bytes keep each byte position on one channel, so the minima and maxima are
+    // taken a vector at a time; the positions then fold onto the channels.
+    const size_t blocks = static_cast<size_t>(width) / 32;
+    if (blocks > 0) {
+        Bytes32 lo[3], hi[3];
+        for (int k = 0; k < 3; ++k) lo[k] = Bytes32{} + 255, hi[k] = Bytes32{};
+        for (size_t b = 0; b < blocks; ++b, p += 96)
+            for (int k = 0; k < 3; ++k) {
+                Bytes32 v;
+                std::memcpy(&v, p + 32 * k, 32);
+                lo[k] = v < lo[k] ? v : lo[k];
+                hi[k] = v > hi[k] ? v : hi[k];
+            }
+        for (int i = 0; i < 96; ++i) {
+            minimum[i % 3] = std::min<int>(minimum[i % 3], lo[i / 32][i % 32]);
+            maximum[i % 3] = std::max<int>(maximum[i % 3], hi[i / 32][i % 32]);
         }
+    }
+    int lo[3] = {minimum[0], minimum[1], minimum[2]}, hi[3] = {maximum[0], maximum[1], maximum[2]};
+    for (size_t x = blocks * 32; x < static_cast<size_t>(width); ++x, p += 3)
+        for (int c = 0; c < 3; ++c) {
+            lo[c] = std::min<int>(lo[c], p[c]);
+            hi[c] = std::max<int>(hi[c], p[c]);
+        }
+    for (int c = 0; c < 3; ++c) minimum[c] = lo[c], maximum[c] = hi[c];
 }
 
 [[maybe_unused]] void SpreadGreyPlain(const uint8_t* grey, int32_t width, uint8_t* p) {
@@ -88,6 +115,146 @@ namespace {
         p[0] = clamp(p[0] + 2 * rB - amplitude);
     }
 }
+
+#ifdef LF_KERNEL_PATH_AVX2
+
+// 32 pixels as three planes of 32 bytes. Each 128-bit lane works on its own 16 pixels (48 bytes),
+// since the byte shuffles of AVX2 do not cross lanes: the low lane holds pixels 0-15, the high
+// lane pixels 16-31.
+struct Planes {
+    __m256i b, g, r;
+};
+
+// Shuffle masks, built by the compiler: gather[c][s] takes from 16-byte part s of 48 bytes the
+// bytes of channel c into their pixel's place; scatter[c][s] puts channel c's bytes into part s.
+struct PlaneMasks {
+    uint8_t gather[3][3][16], scatter[3][3][16];
+};
+constexpr PlaneMasks MakePlaneMasks() {
+    PlaneMasks m{};
+    for (int c = 0; c < 3; ++c)
+        for (int s = 0; s < 3; ++s)
+            for (int i = 0; i < 16; ++i) {
+                const int from = 3 * i + c;  // byte of pixel i's channel c in the 48 bytes
+                m.gather[c][s][i] = from / 16 == s ? static_cast<uint8_t>(from % 16) : 0x80;
+                const int at = 16 * s + i;  // byte `at` of the 48 holds channel at % 3 of pixel at / 3
+                m.scatter[c][s][i] = at % 3 == c ? static_cast<uint8_t>(at / 3) : 0x80;
+            }
+    return m;
+}
+constexpr PlaneMasks kPlaneMasks = MakePlaneMasks();
+
+inline __m256i Mask(const uint8_t (&bytes)[16]) {
+    return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)));
+}
+
+// p: 96 bytes.
+inline Planes LoadPlanes(const uint8_t* p) {
+    __m256i part[3];
+    for (int s = 0; s < 3; ++s)
+        part[s] = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + 48 + 16 * s),
+                                      reinterpret_cast<const __m128i*>(p + 16 * s));
+    __m256i plane[3];
+    for (int c = 0; c < 3; ++c)
+        plane[c] =
+            _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(part[0], Mask(kPlaneMasks.gather[c][0])),
+                                            _mm256_shuffle_epi8(part[1], Mask(kPlaneMasks.gather[c][1]))),
+                            _mm256_shuffle_epi8(part[2], Mask(kPlaneMasks.gather[c][2])));
+    return {plane[0], plane[1], plane[2]};
+}
+
+inline void StorePlanes(uint8_t* p, const Planes& planes) {
+    const __m256i plane[3] = {planes.b, planes.g, planes.r};
+    for (int s = 0; s < 3; ++s) {
+        const __m256i part =
+            _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(plane[0], Mask(kPlaneMasks.scatter[0][s])),
+                                            _mm256_shuffle_epi8(plane[1], Mask(kPlaneMasks.scatter[1][s]))),
+                            _mm256_shuffle_epi8(plane[2], Mask(kPlaneMasks.scatter[2][s])));
+        _mm256_storeu2_m128i(reinterpret_cast<__m128i*>(p + 48 + 16 * s),
+                             reinterpret_cast<__m128i*>(p + 16 * s), part);
+    }
+}
+
+// (b + g + r) div 3 of 16-bit lanes: sum × 43691 >> 17, exact for sums below 131072.
+inline __m256i Intensity16(__m256i b, __m256i g, __m256i r) {
+    const __m256i sum = _mm256_add_epi16(_mm256_add_epi16(b, g), r);
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(sum, _mm256_set1_epi16(-21845)), 1);
+}
+
+inline __m256i Low16(__m256i v) { return _mm256_unpacklo_epi8(v, _mm256_setzero_si256()); }
+inline __m256i High16(__m256i v) { return _mm256_unpackhi_epi8(v, _mm256_setzero_si256()); }
+
+inline __m256i Intensity8(const Planes& q) {
+    // Unpacking and packing work within lanes, so the bytes come back in pixel order.
+    return _mm256_packus_epi16(Intensity16(Low16(q.b), Low16(q.g), Low16(q.r)),
+                               Intensity16(High16(q.b), High16(q.g), High16(q.r)));
+}
+
+void IntensitiesWide(const uint8_t* p, int32_t width, uint8_t* out) {
+    int32_t x = 0;
+    for (; x + 32 <= width; x += 32, p += 96)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), Intensity8(LoadPlanes(p)));
+    IntensitiesPlain(p, width - x, out + x);
+}
+
+void GrayWide(uint8_t* p, int32_t width, bool threshold) {
+    int32_t x = 0;
+    for (; x + 32 <= width; x += 32, p += 96) {
+        __m256i v = Intensity8(LoadPlanes(p));
+        if (threshold) v = _mm256_cmpgt_epi8(_mm256_setzero_si256(), v);  // 255 where v > 127
+        StorePlanes(p, {v, v, v});
+    }
+    GrayPlain(p, width - x, threshold);
+}
+
+void RotateWide(uint8_t* p, int32_t width) {
+    int32_t x = 0;
+    for (; x + 32 <= width; x += 32, p += 96) {
+        const Planes q = LoadPlanes(p);
+        StorePlanes(p, {q.g, q.r, q.b});
+    }
+    RotatePlain(p, width - x);
+}
+
+void SpreadGreyWide(const uint8_t* grey, int32_t width, uint8_t* p) {
+    int32_t x = 0;
+    for (; x + 32 <= width; x += 32, p += 96) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(grey + x));
+        StorePlanes(p, {v, v, v});
+    }
+    SpreadGreyPlain(grey + x, width - x, p);
+}
+
+inline __m256i Moved16(__m256i c, __m256i d, bool soften) {
+    const __m256i v =
+        soften ? _mm256_sub_epi16(c, _mm256_srai_epi16(_mm256_add_epi16(d, _mm256_set1_epi16(1)), 1))
+               : _mm256_add_epi16(c, _mm256_add_epi16(d, d));
+    return _mm256_min_epi16(_mm256_max_epi16(v, _mm256_setzero_si256()), _mm256_set1_epi16(255));
+}
+
+void SharpenWide(uint8_t* p, const uint8_t* means, int32_t count, bool soften) {
+    int32_t x = 0;
+    for (; x + 32 <= count; x += 32, p += 96) {
+        const Planes q = LoadPlanes(p);
+        const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(means + x));
+        __m256i half[2][3];
+        for (int h = 0; h < 2; ++h) {
+            auto widen = h == 0 ? Low16 : High16;
+            __m256i b = widen(q.b), g = widen(q.g), r = widen(q.r);
+            const __m256i mean = widen(m);
+            r = Moved16(r, _mm256_sub_epi16(Intensity16(b, g, r), mean), soften);
+            g = Moved16(g, _mm256_sub_epi16(Intensity16(b, g, r), mean), soften);
+            b = Moved16(b, _mm256_sub_epi16(Intensity16(b, g, r), mean), soften);
+            half[h][0] = b, half[h][1] = g, half[h][2] = r;
+        }
+        StorePlanes(p,
+                    {_mm256_packus_epi16(half[0][0], half[1][0]), _mm256_packus_epi16(half[0][1], half[1][1]),
+                     _mm256_packus_epi16(half[0][2], half[1][2])});
+    }
+    SharpenPlain(p, means + x, count - x, soften);
+}
+
+#endif
 
 #ifdef LF_KERNEL_PATH_AVX512
 
@@ -404,17 +571,17 @@ void AddNoiseWide(uint8_t* p, int32_t width, int amplitude, uint32_t& seed) {
 
 }  // namespace
 
-#ifdef LF_KERNEL_PATH_AVX512
-#define LF_ROW_KERNEL(name) name##Wide
+#if defined(LF_KERNEL_PATH_AVX512)
+constinit const RowKernels kRowKernels = {ApplyTablesWide, GrayWide,       RotateWide,  IntensitiesWide,
+                                          MinMaxWide,      SpreadGreyWide, SharpenWide, AddNoiseWide};
+#elif defined(LF_KERNEL_PATH_AVX2)
+// Table lookups stay plain: AVX2 has no byte permute over 256 entries, and sixteen 16-entry
+// lookups a vector were measured no faster than the plain loop.
+constinit const RowKernels kRowKernels = {ApplyTablesPlain, GrayWide,       RotateWide,  IntensitiesWide,
+                                          MinMaxPlain,      SpreadGreyWide, SharpenWide, AddNoisePlain};
 #else
-#define LF_ROW_KERNEL(name) name##Plain
+constinit const RowKernels kRowKernels = {ApplyTablesPlain, GrayPlain,       RotatePlain,  IntensitiesPlain,
+                                          MinMaxPlain,      SpreadGreyPlain, SharpenPlain, AddNoisePlain};
 #endif
-
-constinit const RowKernels kRowKernels = {
-    LF_ROW_KERNEL(ApplyTables), LF_ROW_KERNEL(Gray),       LF_ROW_KERNEL(Rotate),  LF_ROW_KERNEL(Intensities),
-    LF_ROW_KERNEL(MinMax),      LF_ROW_KERNEL(SpreadGrey), LF_ROW_KERNEL(Sharpen), LF_ROW_KERNEL(AddNoise),
-};
-
-#undef LF_ROW_KERNEL
 
 }  // namespace lf::rows::LF_KERNEL_NS
