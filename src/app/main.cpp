@@ -10,11 +10,14 @@
 #include "app/QtClipboard.h"
 #include "app/QtDialogs.h"
 #include "platform/Clipboard.h"
+#include "platform/CpuPath.h"
 #include "platform/Cursor.h"
 #include "platform/Dialogs.h"
 #include "platform/Printer.h"
 
 int main(int argc, char** argv) {
+    // The kernels' path is chosen now, so a LUMAFORGE_CPU that cannot be had is said at once.
+    lf::ActiveCpuPath();
     QApplication application(argc, argv);
     // Only the name: a display name would be appended to every window title.
     QApplication::setApplicationName(lf::kApplicationTitle);
