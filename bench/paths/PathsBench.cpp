@@ -33,17 +33,18 @@ std::vector<Case> Cases() {
         cases.push_back({command.component, [&command] {
                              for (const lf::Stage& stage : command.stages) stage();
                          }});
+    // The turn's and the resizes' targets exist, written once, before any run: the first run of
+    // each would otherwise also pay for the new memory's first touch.
     static lf::Bitmap turned, half, doubled;
-    half.SetSizeUninitialised(lf::bench::kPhotoWidth / 2, lf::bench::kPhotoHeight / 2);
+    turned.SetSize(lf::bench::kPhotoHeight, lf::bench::kPhotoWidth);
+    half.SetSize(lf::bench::kPhotoWidth / 2, lf::bench::kPhotoHeight / 2);
+    doubled.SetSize(lf::bench::kPhotoWidth, lf::bench::kPhotoHeight);
     cases.push_back({"mirror horizontal", [] { lf::MirrorPicture(lf::MainBitmap, false); }});
     cases.push_back({"mirror vertical", [] { lf::MirrorPicture(lf::MainBitmap, true); }});
     cases.push_back({"quarter turn left", [] { lf::RotatePicture(lf::MainBitmap, turned, false); }});
     cases.push_back({"quarter turn right", [] { lf::RotatePicture(lf::MainBitmap, turned, true); }});
     cases.push_back({"resize to half", [] { lf::StretchPicture(lf::MainBitmap, half); }});
-    cases.push_back({"resize half to double", [] {
-                         doubled.SetSizeUninitialised(lf::bench::kPhotoWidth, lf::bench::kPhotoHeight);
-                         lf::StretchPicture(half, doubled);
-                     }});
+    cases.push_back({"resize half to double", [] { lf::StretchPicture(half, doubled); }});
     cases.push_back({"feather black", [] { lf::FeatherKernel(lf::RowsOf(lf::MainBitmap), 0x000000u); }});
     cases.push_back({"feather orange", [] { lf::FeatherKernel(lf::RowsOf(lf::MainBitmap), 0x0080FFu); }});
     cases.push_back({"custom 255-R1, G1, B1", [] { lf::CustomFilter("255-R1", "G1", "B1"); }});

@@ -1,5 +1,5 @@
 // The parallel loop is OpenMP's: the compiler's own runtime, which sizes its team from the
-// process's CPU affinity and keeps its threads between commands.
+// process's CPU affinity (or OMP_NUM_THREADS) and keeps its threads between commands.
 #include "platform/Parallel.h"
 
 #include <algorithm>
@@ -18,7 +18,8 @@ std::atomic<int> threadCap{0};
 
 int ThreadLimit() {
 #if defined(_OPENMP)
-    const int available = std::max(1, omp_get_num_procs());
+    // OpenMP's own count: the processors of the process's CPU affinity, or OMP_NUM_THREADS.
+    const int available = std::max(1, omp_get_max_threads());
 #else
     const int available = 1;
 #endif

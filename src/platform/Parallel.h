@@ -12,7 +12,7 @@ namespace lf {
 constexpr int64_t kParallelMinimumPixels = 64 * 1024;
 
 // How many threads the bands may use: as many as the processors the process may run on (its CPU
-// affinity), or the number set by SetThreadLimit.
+// affinity; OMP_NUM_THREADS when set), or the number set by SetThreadLimit.
 int ThreadLimit();
 // Sets the number of threads from now on, even beyond the processors (for tests and benchmarks);
 // 0 goes back to the processors' count.
