@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "app/Main.h"
 #include "document/Document.h"
@@ -25,6 +26,21 @@ const QColor kWhite(255, 255, 255);
 QPoint PixelOf(const QMouseEvent* event) {
     const QPointF p = event->position();
     return QPoint(static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y())));
+}
+
+// Rows are converted for the screen this many at a time, into a band that stays in the cache.
+constexpr int kBandRows = 32;
+
+// count pixels of blue, green, red as the screen's 32-bit pixels. Each pixel but the last is
+// read as four bytes, its own and the next pixel's blue, which the opaque alpha then covers.
+void ToScreenPixels(const uint8_t* source, uint32_t* target, int count) {
+    for (int x = 0; x + 1 < count; ++x, source += 3) {
+        uint32_t bgrx;
+        std::memcpy(&bgrx, source, 4);
+        target[x] = bgrx | 0xFF000000u;
+    }
+    if (count > 0)
+        target[count - 1] = 0xFF000000u | source[0] | (source[1] << 8) | (uint32_t{source[2]} << 16);
 }
 
 // Fills the inclusive pixel range, cut to area. The frame's corners may lie anywhere a 32-bit
@@ -109,21 +125,35 @@ void Canvas::AddStartMarker(int x, int y) {
     update(QRect(x, y, 10, 10));
 }
 
+void Canvas::DrawPicture(QPainter& painter, const QRect& part) const {
+    const int width = part.width();
+    if (band_.width() < width) band_ = QImage(width, kBandRows, QImage::Format_RGB32);
+    if (band_.isNull()) {
+        // No memory for the band: Qt converts the rows itself, seen as an image without a copy.
+        const QImage rows(MainBitmap.ScanLine(part.top()) + static_cast<size_t>(part.left()) * 3, width,
+                          part.height(), static_cast<qsizetype>(MainBitmap.Stride()), QImage::Format_BGR888);
+        painter.drawImage(part.topLeft(), rows);
+        return;
+    }
+    for (int top = part.top(); top <= part.bottom(); top += kBandRows) {
+        const int rows = std::min(kBandRows, part.bottom() + 1 - top);
+        for (int i = 0; i < rows; ++i)
+            ToScreenPixels(MainBitmap.ScanLine(top + i) + static_cast<size_t>(part.left()) * 3,
+                           reinterpret_cast<uint32_t*>(band_.scanLine(i)), width);
+        painter.drawImage(QPoint(part.left(), top), band_, QRect(0, 0, width, rows));
+    }
+}
+
 void Canvas::Render(QPainter& painter, const QRect& area) const {
     const QRect visible = area & rect();
     if (visible.isEmpty()) return;
     painter.save();
     painter.setClipRect(visible, Qt::IntersectClip);
 
-    // The picture's own rows, seen as an image without a copy: Qt converts only what it paints.
-    // A repaint in the middle of a command shows the picture as it is at that moment.
+    // Straight from the picture's rows, only the part in view. A repaint in the middle of a
+    // command shows the picture as it is at that moment.
     const QRect picture = visible & QRect(0, 0, MainBitmap.Width(), MainBitmap.Height());
-    if (!picture.isEmpty()) {
-        const QImage rows(MainBitmap.ScanLine(picture.top()) + static_cast<size_t>(picture.left()) * 3,
-                          picture.width(), picture.height(), static_cast<qsizetype>(MainBitmap.Stride()),
-                          QImage::Format_BGR888);
-        painter.drawImage(picture.topLeft(), rows);
-    }
+    if (!picture.isEmpty()) DrawPicture(painter, picture);
     for (const QRect& margin : QRegion(visible).subtracted(QRegion(picture))) painter.fillRect(margin, kGrey);
 
     DrawFrame(painter, visible, frame_);

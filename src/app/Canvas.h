@@ -46,10 +46,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // The part of the picture (client coordinates, within the picture) onto painter.
+    void DrawPicture(QPainter& painter, const QRect& part) const;
+
     TMainForm* form_;
     QFont font_;
     TRect frame_{};
     std::vector<QPoint> markers_;
+    mutable QImage band_;  // a few rows of the picture as screen pixels, on their way to the screen
 };
 
 }  // namespace lf

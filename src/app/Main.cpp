@@ -278,14 +278,25 @@ void TMainForm::FitWindowToClient(int width, int height) {
     if (scrollY && width + bar > maxWidth) scrollX = true;
     if (scrollX && height + bar > maxHeight) scrollY = true;
     const bool scrolled = scrollX || scrollY;
-    scrollArea_->setHorizontalScrollBarPolicy(scrollX ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    scrollArea_->setVerticalScrollBarPolicy(scrollY ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    // Setting a policy lays the scroll bars out again and repaints them, even when it is the same.
+    const Qt::ScrollBarPolicy horizontal = scrollX ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    const Qt::ScrollBarPolicy vertical = scrollY ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    if (scrollArea_->horizontalScrollBarPolicy() != horizontal)
+        scrollArea_->setHorizontalScrollBarPolicy(horizontal);
+    if (scrollArea_->verticalScrollBarPolicy() != vertical) scrollArea_->setVerticalScrollBarPolicy(vertical);
     scrollArea_->setFixedSize(scrolled ? std::min(width + (scrollY ? bar : 0), maxWidth) : width,
                               scrolled ? std::min(height + (scrollX ? bar : 0), maxHeight) : height);
 
     const int areaW = scrollArea_->width();
-    // All six menus stay on the bar: at a narrow width it wraps onto more rows.
-    const int menuHeight = menuBar_->Wrap(areaW);
+    // All six menus stay on the bar: at a narrow width it wraps onto more rows. Wrapping lays the
+    // rows out anew, which repaints the whole window, so it is done only when the width or the
+    // font has changed since.
+    if (areaW != wrappedWidth_ || menuBar_->font() != wrappedFont_) {
+        menuHeight_ = menuBar_->Wrap(areaW);
+        wrappedWidth_ = areaW;
+        wrappedFont_ = menuBar_->font();
+    }
+    const int menuHeight = menuHeight_;
     const QSize before = size();
     setFixedSize(areaW, scrollArea_->height() + menuHeight);
 

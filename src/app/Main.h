@@ -2,6 +2,7 @@
 // and the handlers of the File and Edit menus.
 #pragma once
 
+#include <QFont>
 #include <QImage>
 #include <QMainWindow>
 #include <QString>
@@ -104,6 +105,9 @@ private:
     WrappingMenuBar* menuBar_ = nullptr;
     Canvas* canvas_ = nullptr;
     QScrollArea* scrollArea_ = nullptr;
+    int wrappedWidth_ = -1;  // the menu bar's last wrap: for this width and font, this height
+    QFont wrappedFont_;
+    int menuHeight_ = 0;
     std::map<QString, QAction*> actions_;
     std::map<QString, QMenu*> menus_;
 };
