@@ -19,7 +19,6 @@
 #include <QUrl>
 #include <algorithm>
 #include <filesystem>
-#include <new>
 #include <optional>
 #include <set>
 #include <string>
