@@ -100,11 +100,13 @@ void BM_RotateKernel(benchmark::State& state, bool right) {
     });
 }
 
-// The whole routine over the document: a fresh picture buffer every time, as the command has.
+// The whole menu command over the document, undo snapshot included: the snapshot keeps the old
+// picture's buffer and the turn is written into the buffer the snapshot held before.
 void BM_RotateCommand(benchmark::State& state, bool right) {
     lf::MainBitmap = Picture();
+    const lf::GeometryCommand* command = lf::FindGeometryCommand(right ? "RightMenu" : "LeftMenu");
     Timed(state, [&] {
-        lf::Rotate(right);
+        command->run();
         benchmark::DoNotOptimize(lf::MainBitmap.Bits());
     });
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -61,13 +62,6 @@ void StretchPicture(const Bitmap& source, Bitmap& target) {
 
 // ---- Routines over the document ----
 
-void Crop() {
-    WorkBitmap = CropPicture(MainBitmap, SelRect);
-    MainBitmap = std::move(WorkBitmap);
-    WorkBitmap.FreeImage();
-    SelectAll();
-}
-
 void Mirror(bool vertical) {
     HourglassCursor busy;
     MirrorPicture(MainBitmap, vertical);
@@ -80,29 +74,46 @@ void Reflect(bool vertical) {
     ReflectPicture(MainBitmap, vertical);
 }
 
-void Rotate(bool right) {
-    HourglassCursor busy;
-    // The turned picture is complete before MainBitmap changes, so a failed allocation leaves
-    // the picture as it was.
-    MainBitmap = RotatePicture(MainBitmap, right);
+namespace {
+
+// source scaled into result at width × height (a black picture when there is nothing to scale).
+void ScalePicture(const Bitmap& source, Bitmap& result, int width, int height) {
+    if (source.Empty()) {
+        result.SetSize(width, height);
+        return;
+    }
+    result.SetSizeUninitialised(width, height);
+    StretchPicture(source, result);
+}
+
+// The editing-command pattern for a command whose result is a new picture built from the old
+// one: the snapshot keeps the old picture's buffer and build writes the new picture into the
+// buffer the snapshot held before, so the command never holds a third picture. A build that
+// fails leaves the picture and a snapshot of it, as the plain pattern would.
+void RunRebuildingCommand(const std::function<void(const Bitmap& old, Bitmap& result)>& build) {
+    UpdateUndoKeepingPicture();
+    try {
+        build(UndoBitmap, MainBitmap);
+    } catch (...) {
+        RecoverPictureFromUndo();
+        throw;
+    }
     SelectAll();
 }
+
+}  // namespace
 
 void Resize(int newWidth, int newHeight) {
     CheckPictureSize(newWidth, newHeight);
     Bitmap scaled;
-    if (MainBitmap.Empty())
-        scaled.SetSize(newWidth, newHeight);  // nothing to draw: a black picture
-    else
-        scaled.SetSizeUninitialised(newWidth, newHeight);
-    StretchPicture(MainBitmap, scaled);
+    ScalePicture(MainBitmap, scaled, newWidth, newHeight);
     MainBitmap = std::move(scaled);
     SelectAll();
 }
 
 void ResizeOK(int oldWidth, int oldHeight, int width, int height, bool interpolate) {
-    UpdateUndo();
-    Resize(width, height);
+    RunRebuildingCommand(
+        [&](const Bitmap& old, Bitmap& result) { ScalePicture(old, result, width, height); });
     if (interpolate && (oldWidth < width || oldHeight < height)) Mean(1);
     ReDraw();
 }
@@ -113,9 +124,27 @@ void ResizeOK(int width, int height, bool interpolate) {
 
 // ---- Menu handlers ----
 
+namespace {
+
+// Crop and the quarter turns build a new picture: the snapshot keeps the old one's buffer.
+void CropCommand() {
+    RunRebuildingCommand([](const Bitmap& old, Bitmap& result) { CopySelection(old, SelRect, result); });
+    ReDraw();
+}
+
+void RotateCommand(bool right) {
+    RunRebuildingCommand([right](const Bitmap& old, Bitmap& result) {
+        HourglassCursor busy;
+        RotatePicture(old, result, right);
+    });
+    ReDraw();
+}
+
+}  // namespace
+
 const std::vector<GeometryCommand>& GeometryCommands() {
     static const std::vector<GeometryCommand> commands = {
-        {"CropMenu", [] { RunEditingCommand({Crop}); }},
+        {"CropMenu", CropCommand},
         {"HorisontallyMenu", [] { RunEditingCommand({[] { Mirror(false); }}); }},
         {"VerticallyMenu", [] { RunEditingCommand({[] { Mirror(true); }}); }},
         {"ReflectionHorisontallyMenu",
@@ -126,8 +155,8 @@ const std::vector<GeometryCommand>& GeometryCommands() {
          [] {
              RunEditingCommand({[] { Reflect(true); }, Optimize});
          }},
-        {"LeftMenu", [] { RunEditingCommand({[] { Rotate(false); }}); }},
-        {"RightMenu", [] { RunEditingCommand({[] { Rotate(true); }}); }},
+        {"LeftMenu", [] { RotateCommand(false); }},
+        {"RightMenu", [] { RotateCommand(true); }},
     };
     return commands;
 }

@@ -37,13 +37,9 @@ void StretchPicture(const Bitmap& source, Bitmap& target);
 
 // ---- Routines over the document (MainBitmap, WorkBitmap, SelRect). ----
 
-// MainBitmap becomes the selection; the whole picture is selected.
-void Crop();
 // horizontal = false, vertical = true; the whole picture, whatever is selected.
 void Mirror(bool vertical);
 void Reflect(bool vertical);
-// left = false, right = true.
-void Rotate(bool right);
 
 // TMainForm.Resize: MainBitmap scaled to newWidth × newHeight by nearest neighbour, then the
 // whole picture selected. No snapshot, no redraw, no hourglass.
@@ -51,6 +47,8 @@ void Resize(int newWidth, int newHeight);
 
 // What the resize window's OK does after it has closed: the undo snapshot, the resize, the
 // smoothing when interpolate is set and (oldWidth < width or oldHeight < height), the redraw.
+// The snapshot keeps the old picture's buffer and the scaled picture goes into another, as for
+// crop and the quarter turns.
 // The window passes the old size its labels show; the picture may have changed since.
 void ResizeOK(int oldWidth, int oldHeight, int width, int height, bool interpolate);
 // The same with the picture's current size as the old size (the batch tool's --resize).

@@ -11,7 +11,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -19,9 +18,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
-#include <cstdint>
 #include <filesystem>
-#include <new>
 #include <optional>
 #include <set>
 #include <string>
@@ -56,67 +53,9 @@ TMainForm* MainForm = nullptr;
 namespace {
 
 constexpr int kMinimumClientWidth = 260;
-constexpr QRgb kGrey = 0xFF808080;
-constexpr QRgb kBlack = 0xFF000000;
-constexpr QRgb kYellow = 0xFFFFFF00;
 constexpr const char* kOpenFilter = "Images|*.bmp;*.jpg;*.jpeg";
 constexpr const char* kSaveFilter = "Bitmap (*.bmp)|*.bmp|JPEG (*.jpg)|*.jpg";
 constexpr const char* kSaveDefaultExtension = "bmp|jpg";
-
-// The frame's pixels are set one by one rather than through QPainter: the selection is not
-// clamped, so its corners may lie far outside the image, where a painter's coordinates would
-// overflow; clipping here is exact.
-void SetPixelClipped(QImage& image, int64_t x, int64_t y, QRgb colour) {
-    if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) return;
-    reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(y)))[x] = colour;
-}
-
-void HorizontalLine(QImage& image, int64_t x0, int64_t x1, int64_t y, QRgb colour, bool dotted) {
-    if (y < 0 || y >= image.height()) return;
-    x0 = std::max<int64_t>(x0, 0);
-    x1 = std::min<int64_t>(x1, image.width() - 1);
-    for (int64_t x = x0; x <= x1; ++x)
-        if (!dotted || ((x + y) & 1) == 0) SetPixelClipped(image, x, y, colour);
-}
-
-void VerticalLine(QImage& image, int64_t x, int64_t y0, int64_t y1, QRgb colour, bool dotted) {
-    if (x < 0 || x >= image.width()) return;
-    y0 = std::max<int64_t>(y0, 0);
-    y1 = std::min<int64_t>(y1, image.height() - 1);
-    for (int64_t y = y0; y <= y1; ++y)
-        if (!dotted || ((x + y) & 1) == 0) SetPixelClipped(image, x, y, colour);
-}
-
-// The outline of a rectangle drawn with corners (left, top) and (right, bottom) by a drawing
-// call whose right and bottom edges are exclusive: its centre line runs through columns left
-// and right - 1 and rows top and bottom - 1. A pen of width 3 covers one pixel either side.
-void DrawSelectionFrame(QImage& image, const TRect& selection) {
-    const int64_t left = selection.Left;
-    const int64_t top = selection.Top;
-    const int64_t right = std::max<int64_t>(left, int64_t{selection.Right} - 1);
-    const int64_t bottom = std::max<int64_t>(top, int64_t{selection.Bottom} - 1);
-    for (int64_t d = -1; d <= 1; ++d) {
-        HorizontalLine(image, left - 1, right + 1, top + d, kBlack, false);
-        HorizontalLine(image, left - 1, right + 1, bottom + d, kBlack, false);
-        VerticalLine(image, left + d, top - 1, bottom + 1, kBlack, false);
-        VerticalLine(image, right + d, top - 1, bottom + 1, kBlack, false);
-    }
-    HorizontalLine(image, left, right, top, kYellow, true);
-    HorizontalLine(image, left, right, bottom, kYellow, true);
-    VerticalLine(image, left, top, bottom, kYellow, true);
-    VerticalLine(image, right, top, bottom, kYellow, true);
-}
-
-// The picture one to one at (0, 0), the rest of the image untouched.
-void DrawPicture(QImage& image, const Bitmap& picture) {
-    const int width = std::min(image.width(), picture.Width());
-    const int height = std::min(image.height(), picture.Height());
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* source = picture.ScanLine(y);
-        QRgb* target = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x, source += 3) target[x] = qRgb(source[2], source[1], source[0]);
-    }
-}
 
 }  // namespace
 
@@ -143,13 +82,13 @@ TMainForm::TMainForm(const QStringList& parameters, QWidget* parent) : QMainWind
     setAcceptDrops(true);
 
     SetDocumentView(this);
-    // The window repaints when a box that covered it closes, and every repaint is a redraw.
+    // The window redraws when a box that covered it closes.
     SetAfterBoxHook([this] {
         try {
             ReDraw();
         } catch (...) {
-            // A redraw that cannot allocate leaves the last picture shown; the box that just
-            // closed has already said what went wrong.
+            // A redraw that fails leaves the window as it was; the box that just closed has
+            // already said what went wrong.
         }
     });
     InstallMainWindowHooks({
@@ -291,9 +230,7 @@ void TMainForm::BuildMenus() {
     }
 }
 
-QImage& TMainForm::Screen() { return canvas_->Screen(); }
-
-void TMainForm::UpdateScreen() { canvas_->update(); }
+QImage TMainForm::ClientImage(const QRect& area) const { return canvas_->Image(area); }
 
 QSize TMainForm::ClientSize() const { return canvas_->size(); }
 
@@ -311,53 +248,22 @@ QMenu* TMainForm::Menu(const QString& componentName) const {
 
 void TMainForm::SetCaption(const QString& caption) { setWindowTitle(caption); }
 
-QFont TMainForm::TextFont() const {
-    QFont font("DejaVu Sans");
-    font.setPixelSize(11);
-    font.setBold(true);
-    // Plain white pixels, as the texts have no background to blend with.
-    font.setStyleStrategy(QFont::NoAntialias);
-    return font;
-}
+QFont TMainForm::TextFont() const { return Canvas::TextFont(); }
 
 void TMainForm::ReDraw() {
     // The client area keeps its minimum width; its height is the picture's.
     const int width = std::max(kMinimumClientWidth, MainBitmap.Width());
     const int height = MainBitmap.Height();
     OrderSelection();
-    QImage& screen = canvas_->Screen();
-    if (screen.width() != width || screen.height() != height) {
-        screen = QImage(width, height, QImage::Format_RGB32);
-        // QImage reports a failed allocation only by being null.
-        if (screen.isNull() && height > 0) throw std::bad_alloc();
-    }
-    RenderScreen();
+    // Only what lies over the picture is kept; the picture is painted from its own rows when
+    // the client area is painted, and only where it is exposed.
+    canvas_->ShowSelection(SelRect);
     FitWindowToClient(width, height);
     SetCaption(QFile::decodeName(QByteArray::fromStdString(WindowCaption())));
     canvas_->update();
 }
 
-void TMainForm::RenderScreen() {
-    QImage& screen = canvas_->Screen();
-    if (screen.isNull()) return;
-    screen.fill(kGrey);
-    DrawPicture(screen, MainBitmap);
-    DrawSelectionFrame(screen, SelRect);
-
-    const int64_t selectionWidth = int64_t{SelRect.Right} - SelRect.Left + 1;
-    const int64_t selectionHeight = int64_t{SelRect.Bottom} - SelRect.Top + 1;
-    QPainter painter(&screen);
-    painter.setFont(TextFont());
-    painter.setPen(Qt::white);
-    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine;
-    painter.drawText(QRect(10, 10, screen.width(), 15), flags,
-                     QString("Selezione larghezza: %1").arg(selectionWidth));
-    painter.drawText(QRect(10, 25, screen.width(), 15), flags,
-                     QString("             Altezza: %1").arg(selectionHeight));
-}
-
 void TMainForm::FitWindowToClient(int width, int height) {
-    // (A picture of height 0 leaves a null screen image: the size comes from the caller.)
     canvas_->setFixedSize(width, height);
 
     // A picture larger than the screen is shown one to one from its top-left corner inside
@@ -371,14 +277,25 @@ void TMainForm::FitWindowToClient(int width, int height) {
     if (scrollY && width + bar > maxWidth) scrollX = true;
     if (scrollX && height + bar > maxHeight) scrollY = true;
     const bool scrolled = scrollX || scrollY;
-    scrollArea_->setHorizontalScrollBarPolicy(scrollX ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    scrollArea_->setVerticalScrollBarPolicy(scrollY ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    // Setting a policy lays the scroll bars out again and repaints them, even when it is the same.
+    const Qt::ScrollBarPolicy horizontal = scrollX ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    const Qt::ScrollBarPolicy vertical = scrollY ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    if (scrollArea_->horizontalScrollBarPolicy() != horizontal)
+        scrollArea_->setHorizontalScrollBarPolicy(horizontal);
+    if (scrollArea_->verticalScrollBarPolicy() != vertical) scrollArea_->setVerticalScrollBarPolicy(vertical);
     scrollArea_->setFixedSize(scrolled ? std::min(width + (scrollY ? bar : 0), maxWidth) : width,
                               scrolled ? std::min(height + (scrollX ? bar : 0), maxHeight) : height);
 
     const int areaW = scrollArea_->width();
-    // All six menus stay on the bar: at a narrow width it wraps onto more rows.
-    const int menuHeight = menuBar_->Wrap(areaW);
+    // All six menus stay on the bar: at a narrow width it wraps onto more rows. Wrapping lays the
+    // rows out anew, which repaints the whole window, so it is done only when the width or the
+    // font has changed since.
+    if (areaW != wrappedWidth_ || menuBar_->font() != wrappedFont_) {
+        menuHeight_ = menuBar_->Wrap(areaW);
+        wrappedWidth_ = areaW;
+        wrappedFont_ = menuBar_->font();
+    }
+    const int menuHeight = menuHeight_;
     const QSize before = size();
     setFixedSize(areaW, scrollArea_->height() + menuHeight);
 

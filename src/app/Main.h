@@ -2,6 +2,7 @@
 // and the handlers of the File and Edit menus.
 #pragma once
 
+#include <QFont>
 #include <QImage>
 #include <QMainWindow>
 #include <QString>
@@ -66,10 +67,10 @@ public:
     // corner of the printable area, on one page of that orientation.
     void Print(Orientation orientation);
 
-    // What the client area shows, pixel for pixel: ReDraw renders into it, a paint event
-    // only copies it to the screen. Drawing into it directly needs UpdateScreen() after.
-    QImage& Screen();
-    void UpdateScreen();
+    // What the client area shows in area (client coordinates), as its paint shows it: the
+    // picture as it is now, the frame and texts of the last redraw, the start marker of a press
+    // since. What lies outside the client area is black.
+    QImage ClientImage(const QRect& area) const;
     // The client area's size (the picture area, not counting scroll bars).
     QSize ClientSize() const;
     // The widget that receives the mouse (tests press and drag on it).
@@ -99,12 +100,14 @@ protected:
 
 private:
     void BuildMenus();
-    void RenderScreen();
     void FitWindowToClient(int width, int height);
 
     WrappingMenuBar* menuBar_ = nullptr;
     Canvas* canvas_ = nullptr;
     QScrollArea* scrollArea_ = nullptr;
+    int wrappedWidth_ = -1;  // the menu bar's last wrap: for this width and font, this height
+    QFont wrappedFont_;
+    int menuHeight_ = 0;
     std::map<QString, QAction*> actions_;
     std::map<QString, QMenu*> menus_;
 };

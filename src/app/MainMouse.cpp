@@ -1,8 +1,10 @@
 // The mouse on the main window's client area: selecting with the left button, the zoom
 // window with the others and the zoom feed on every movement; select-all, zoom and statistics.
 #include <QAction>
-#include <QColor>
+#include <QImage>
+#include <QRect>
 
+#include "app/Canvas.h"
 #include "app/Main.h"
 #include "app/Statistics.h"
 #include "app/Zoom.h"
@@ -16,31 +18,19 @@ namespace lf {
 namespace {
 
 constexpr const char* kSelectingCaption = "Release mouse button to end selection!";
-
-// Two white strokes of ten pixels from the press point, right and down, drawn on the screen
-// only: the picture never gets them and the next redraw removes them.
-void DrawStartMarker(QImage& screen, int x, int y) {
-    const QRgb white = qRgb(255, 255, 255);
-    const auto plot = [&](int px, int py) {
-        if (px >= 0 && py >= 0 && px < screen.width() && py < screen.height()) screen.setPixel(px, py, white);
-    };
-    for (int i = 0; i < 10; ++i) {
-        plot(x + i, y);
-        plot(x, y + i);
-    }
-}
+// The zoom feed's copy: 79 × 59 pixels with the pointer's at column 39, row 29.
+constexpr int kFeedWidth = 79, kFeedHeight = 59, kFeedColumn = 39, kFeedRow = 29;
 
 }  // namespace
 
-// The mouse handlers run inside the command guard like the menu items: the release ends in a
-// redraw, which throws when the screen image cannot be allocated, and nothing may escape into
-// the event loop.
+// The mouse handlers run inside the command guard like the menu items: nothing that a redraw or
+// the zoom feed might throw may escape into the event loop.
 void TMainForm::FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
     RunGuarded([&] {
         if (button == Qt::LeftButton) {
             SelectionMouseDown(true, x, y);
-            DrawStartMarker(Screen(), x, y);
-            UpdateScreen();
+            // On the screen only: the picture never gets it and the next redraw removes it.
+            canvas_->AddStartMarker(x, y);
         } else {
             ZoomMenuClick();
         }
@@ -49,7 +39,11 @@ void TMainForm::FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int
 }
 
 void TMainForm::FormMouseMove(Qt::KeyboardModifiers, int x, int y) {
-    if (ZoomForm) RunGuarded([&] { ZoomForm->Feed(Screen(), x, y); });
+    if (!ZoomForm) return;
+    RunGuarded([&] {
+        const QImage around = ClientImage(QRect(x - kFeedColumn, y - kFeedRow, kFeedWidth, kFeedHeight));
+        ZoomForm->Feed(around, kFeedColumn, kFeedRow);
+    });
 }
 
 void TMainForm::FormMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace lf {
@@ -88,6 +89,22 @@ void UpdateUndo() {
     UndoBitmap = MainBitmap;
     UndoAvailable = true;
     view->UndoEnabledChanged(true);
+}
+
+void UpdateUndoKeepingPicture() {
+    std::swap(MainBitmap, UndoBitmap);
+    UndoAvailable = true;
+    view->UndoEnabledChanged(true);
+}
+
+void RecoverPictureFromUndo() {
+    std::swap(MainBitmap, UndoBitmap);
+    try {
+        UndoBitmap = MainBitmap;
+    } catch (const std::bad_alloc&) {
+        UndoBitmap.FreeImage();
+        DisableUndo();
+    }
 }
 
 void DisableUndo() {

@@ -56,6 +56,15 @@ void CopySelection(const Bitmap& picture, const TRect& selection, Bitmap& target
 void OrderSelection();
 
 void UpdateUndo();
+// UpdateUndo for a command about to replace the picture with a new one built from it: the
+// snapshot takes the picture's own buffer instead of a copy, and MainBitmap takes the old
+// snapshot's buffer (stale content) for the new picture to be built into, so such a command
+// holds two pictures at a time, not three. UndoBitmap is then the picture to build from.
+void UpdateUndoKeepingPicture();
+// After the build that followed UpdateUndoKeepingPicture failed: the picture comes back, and the
+// snapshot is a copy of it, as UpdateUndo leaves it (undo is disabled when no memory is left
+// for that copy).
+void RecoverPictureFromUndo();
 void RestoreUndo();
 // "&Annulla" disabled without restoring anything (a webcam snapshot cannot be undone).
 void DisableUndo();

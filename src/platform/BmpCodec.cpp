@@ -83,7 +83,24 @@ struct Layout {
     size_t pixelOffset = 0;
 };
 
-Layout ReadLayout(const uint8_t* data, size_t size) {
+// count bytes of the file from offset, which the caller has checked lie within it; a file that has
+// shrunk since it was opened is truncated.
+const uint8_t* Fetch(ByteSource& source, size_t offset, size_t count) {
+    const uint8_t* bytes = source.At(offset, count);
+    if (bytes == nullptr) Truncated();
+    return bytes;
+}
+
+// Every field of the headers that the layout reads lies in the file's first 66 bytes: the file
+// header, and the info header up to the colour masks that follow a Windows 3 header or end a V2 one.
+constexpr size_t kLayoutBytes = kFileHeaderSize + 52;
+
+Layout ReadLayout(ByteSource& source) {
+    const size_t size = source.size();
+    std::array<uint8_t, kLayoutBytes> start{};
+    const size_t known = std::min(size, kLayoutBytes);
+    if (known > 0) std::memcpy(start.data(), Fetch(source, 0, known), known);
+    const uint8_t* data = start.data();
     if (size < 2 || data[0] != 'B' || data[1] != 'M') Refuse("not a BMP file");
     if (size < kFileHeaderSize + 4) Truncated();
     Layout l;
@@ -200,8 +217,8 @@ Layout ReadLayout(const uint8_t* data, size_t size) {
         colours = std::min(colours, (pixelOffset - tableStart) / entrySize);
         if (colours == 0) Refuse("the palette is missing");
         l.colours = static_cast<uint32_t>(colours);
-        for (size_t i = 0; i < colours; ++i)
-            std::memcpy(&l.palette[i * 3], data + tableStart + i * entrySize, 3);
+        const uint8_t* table = Fetch(source, tableStart, colours * entrySize);
+        for (size_t i = 0; i < colours; ++i) std::memcpy(&l.palette[i * 3], table + i * entrySize, 3);
     }
     return l;
 }
@@ -219,16 +236,17 @@ void ClearRowPadding(Bitmap& picture) {
 
 namespace {
 
-void DecodePlain(const Layout& l, const uint8_t* pixels, size_t available, Bitmap& picture) {
+// Each row goes from the file straight into the picture's row.
+void DecodePlain(const Layout& l, ByteSource& source, Bitmap& picture) {
     const size_t rowBytes = (static_cast<size_t>(l.width) * l.bits + 31) / 32 * 4;
-    if (rowBytes * static_cast<size_t>(l.height) > available) Truncated();
+    if (rowBytes * static_cast<size_t>(l.height) > source.size() - l.pixelOffset) Truncated();
     picture.SetSizeUninitialised(l.width, l.height);
     ClearRowPadding(picture);
     const size_t width = static_cast<size_t>(l.width);
     const bool defaultRgb32 =
         l.bits == 32 && l.red.mask() == 0xFF0000 && l.green.mask() == 0xFF00 && l.blue.mask() == 0xFF;
     for (int32_t r = 0; r < l.height; ++r) {
-        const uint8_t* src = pixels + static_cast<size_t>(r) * rowBytes;
+        const uint8_t* src = Fetch(source, l.pixelOffset + static_cast<size_t>(r) * rowBytes, rowBytes);
         uint8_t* dst = picture.ScanLine(l.topDown ? r : l.height - 1 - r);
         if (l.bits == 24) {
             std::memcpy(dst, src, width * 3);
@@ -269,7 +287,7 @@ void DecodePlain(const Layout& l, const uint8_t* pixels, size_t available, Bitma
 // RLE4, RLE8 and OS/2 RLE24. Pixels the codes skip (by a delta, an early end of line or of the
 // picture) are black, whatever the palette holds. Runs that leave the picture, unknown
 // codes and data that ends before the picture is complete are refused.
-void DecodeRunLength(const Layout& l, const uint8_t* p, const uint8_t* end, Bitmap& picture) {
+void DecodeRunLength(const Layout& l, ByteSource& source, Bitmap& picture) {
     picture.SetSize(l.width, l.height);  // black where the codes skip pixels
 
     const auto bad = [] { Refuse("bad RLE data"); };
@@ -286,51 +304,58 @@ void DecodeRunLength(const Layout& l, const uint8_t* p, const uint8_t* end, Bitm
         return &l.palette[index * 3];
     };
 
+    // at is the offset of the next code in the file.
+    size_t at = l.pixelOffset;
+    const size_t end = source.size();
     for (;;) {
-        if (end - p < 2) {
+        if (end - at < 2) {
             // A missing end-of-picture code is forgiven once every row has been given.
-            if (y >= height || (y == height - 1 && x == width && p == end)) return;
+            if (y >= height || (y == height - 1 && x == width && at == end)) return;
             Truncated();
         }
+        const uint8_t* p = Fetch(source, at, 2);
         const uint32_t count = p[0];
         if (count > 0) {
             if (l.coding == Coding::Rle24) {
-                if (end - p < 4) Truncated();
+                if (end - at < 4) Truncated();
+                p = Fetch(source, at, 4);
                 uint8_t* dst = target(static_cast<int32_t>(count));
                 for (uint32_t i = 0; i < count; ++i, dst += 3) std::memcpy(dst, p + 1, 3);
-                p += 4;
+                at += 4;
             } else if (l.coding == Coding::Rle8) {
                 uint8_t* dst = target(static_cast<int32_t>(count));
                 const uint8_t* c = colour(p[1]);
                 for (uint32_t i = 0; i < count; ++i, dst += 3) std::memcpy(dst, c, 3);
-                p += 2;
+                at += 2;
             } else {
                 uint8_t* dst = target(static_cast<int32_t>(count));
                 const uint8_t* c[2] = {colour(p[1] >> 4), colour(p[1] & 15)};
                 for (uint32_t i = 0; i < count; ++i, dst += 3) std::memcpy(dst, c[i & 1], 3);
-                p += 2;
+                at += 2;
             }
             continue;
         }
         const uint32_t code = p[1];
-        p += 2;
+        at += 2;
         if (code == 0) {  // end of line
             x = 0;
             ++y;
         } else if (code == 1) {  // end of picture
             return;
         } else if (code == 2) {  // move right and up
-            if (end - p < 2) Truncated();
+            if (end - at < 2) Truncated();
+            p = Fetch(source, at, 2);
             x += p[0];
             y += p[1];
-            p += 2;
+            at += 2;
             if (x > width || y > height) bad();
         } else {  // a literal run of code pixels, padded to a whole number of 16-bit words
             const size_t bytes = l.coding == Coding::Rle24  ? code * 3
                                  : l.coding == Coding::Rle8 ? code
                                                             : (code + 1) / 2;
             const size_t padded = (bytes + 1) & ~size_t{1};
-            if (static_cast<size_t>(end - p) < padded) Truncated();
+            if (end - at < padded) Truncated();
+            p = Fetch(source, at, padded);
             uint8_t* dst = target(static_cast<int32_t>(code));
             for (uint32_t i = 0; i < code; ++i, dst += 3) {
                 if (l.coding == Coding::Rle24)
@@ -340,21 +365,26 @@ void DecodeRunLength(const Layout& l, const uint8_t* p, const uint8_t* end, Bitm
                 else
                     std::memcpy(dst, colour(i % 2 == 0 ? p[i / 2] >> 4 : p[i / 2] & 15), 3);
             }
-            p += padded;
+            at += padded;
         }
     }
 }
 
 }  // namespace
 
-Bitmap ReadBmp(const uint8_t* data, size_t size) {
-    const Layout layout = ReadLayout(data, size);
+Bitmap ReadBmp(ByteSource& source) {
+    const Layout layout = ReadLayout(source);
     Bitmap picture;
     if (layout.coding == Coding::Plain || layout.coding == Coding::BitFields)
-        DecodePlain(layout, data + layout.pixelOffset, size - layout.pixelOffset, picture);
+        DecodePlain(layout, source, picture);
     else
-        DecodeRunLength(layout, data + layout.pixelOffset, data + size, picture);
+        DecodeRunLength(layout, source, picture);
     return picture;
+}
+
+Bitmap ReadBmp(const uint8_t* data, size_t size) {
+    ByteSource source(data, size);
+    return ReadBmp(source);
 }
 
 namespace {
@@ -413,9 +443,10 @@ void SaveBmpFile(const Bitmap& picture, const std::string& path) {
     });
 }
 
+// The file is decoded as it is read, so only the picture and a window of the file are held.
 Bitmap LoadBmpFile(const std::string& path) {
-    const FileContents file(path);
-    return ReadBmp(file.data(), file.size());
+    ByteSource source(path);
+    return ReadBmp(source);
 }
 
 }  // namespace lf

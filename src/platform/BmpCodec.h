@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Bitmap.h"
+#include "platform/FileIO.h"
 
 namespace lf {
 
@@ -18,7 +19,9 @@ namespace lf {
 // is checked against the picture limits before any pixel memory is taken.
 Bitmap ReadBmp(const uint8_t* data, size_t size);
 inline Bitmap ReadBmp(const std::vector<uint8_t>& file) { return ReadBmp(file.data(), file.size()); }
-// Reads the file (lf::Error with the system's reason when it cannot), then ReadBmp.
+// The same over a file's bytes as they are read.
+Bitmap ReadBmp(ByteSource& source);
+// ReadBmp over the file as it is read (lf::Error with the system's reason when it cannot be).
 Bitmap LoadBmpFile(const std::string& path);
 
 // Zeroes the bytes that pad each row to 4 bytes, so that a decoder that writes only the pixels

@@ -2,15 +2,14 @@
 #include "platform/FileIO.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <utility>
 
 #include "platform/Errors.h"
@@ -52,6 +51,8 @@ public:
         if (fd_ >= 0) ::close(fd_);
     }
     int fd() const { return fd_; }
+    // The descriptor is the caller's to close from now on.
+    int Release() { return std::exchange(fd_, -1); }
 
 private:
     int fd_;
@@ -68,51 +69,55 @@ public:
     }
     int fd() const { return descriptor_.fd(); }
     const struct stat& info() const { return info_; }
+    int Release() { return descriptor_.Release(); }
 
 private:
     Descriptor descriptor_;
     struct stat info_ {};
 };
 
-constexpr size_t kLargeFile = size_t{1} << 20;
-constexpr size_t kHugePage = size_t{2} << 20;
 constexpr size_t kWriteBuffer = size_t{1} << 20;
 
 }  // namespace
 
-FileContents::FileContents(const std::string& path) {
-    const FileToRead file(path);
-    const int fd = file.fd();
+ByteSource::ByteSource(const std::string& path, size_t window) : path_(path), windowSize_(window) {
+    FileToRead file(path);
     const struct stat& info = file.info();
-    if (!S_ISREG(info.st_mode) || static_cast<size_t>(info.st_size) < kLargeFile) {
-        small_ = ReadWholeFile(path);
-        data_ = small_.data();
-        size_ = small_.size();
+    if (!S_ISREG(info.st_mode)) {
+        whole_ = ReadWholeFile(path);
+        memory_ = whole_.data();
+        size_ = whole_.size();
         return;
     }
-    const size_t expected = static_cast<size_t>(info.st_size);
-    const size_t mapped = (expected + kHugePage - 1) / kHugePage * kHugePage;
-    void* memory = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED) throw std::bad_alloc();
-    ::madvise(memory, mapped, MADV_HUGEPAGE);  // only a hint: fine if the kernel declines
-    data_ = static_cast<uint8_t*>(memory);
-    mapped_ = mapped;
-    // A file that shrinks while it is read gives what it still holds; growth is not followed.
-    while (size_ < expected) {
-        const ssize_t got = ::read(fd, data_ + size_, expected - size_);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            const int error = errno;
-            ::munmap(data_, mapped_);
-            Fail("Cannot read file", path, error);
-        }
-        if (got == 0) break;
-        size_ += static_cast<size_t>(got);
-    }
+    size_ = static_cast<size_t>(info.st_size);
+    fd_ = file.Release();
 }
 
-FileContents::~FileContents() {
-    if (mapped_ != 0) ::munmap(data_, mapped_);
+ByteSource::~ByteSource() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+const uint8_t* ByteSource::At(size_t offset, size_t count) {
+    if (memory_ != nullptr || fd_ < 0) return memory_ + offset;
+    if (offset >= windowStart_ && offset - windowStart_ + count <= windowLength_)
+        return window_.data() + (offset - windowStart_);
+    // A whole window from offset on, so the reads that follow find their bytes already here.
+    const size_t wanted = std::min(std::max(count, windowSize_), size_ - offset);
+    if (window_.size() < wanted) window_.resize(wanted);
+    size_t got = 0;
+    while (got < wanted) {
+        const ssize_t read =
+            ::pread(fd_, window_.data() + got, wanted - got, static_cast<off_t>(offset + got));
+        if (read < 0) {
+            if (errno == EINTR) continue;
+            Fail("Cannot read file", path_, errno);
+        }
+        if (read == 0) break;  // the file has shrunk
+        got += static_cast<size_t>(read);
+    }
+    windowStart_ = offset;
+    windowLength_ = got;
+    return got < count ? nullptr : window_.data();
 }
 
 std::vector<uint8_t> ReadWholeFile(const std::string& path) {

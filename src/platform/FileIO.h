@@ -14,23 +14,39 @@ namespace lf {
 // file ...") when it cannot be read.
 std::vector<uint8_t> ReadWholeFile(const std::string& path);
 
-// The whole file in memory for a reader that goes through it once. Large files land in memory
-// the kernel can back with huge pages: first-touch page faults of a fresh 70 MB buffer cost
-// more than decoding it on these machines. Errors as ReadWholeFile.
-class FileContents {
+// A file's bytes as a reader asks for them, read a window at a time, so that reading a large file
+// never holds the whole of it; a file whose size is not known in advance (a pipe) is read whole
+// first. Also over bytes already in memory, so one reader serves both.
+class ByteSource {
 public:
-    explicit FileContents(const std::string& path);
-    ~FileContents();
-    FileContents(const FileContents&) = delete;
-    FileContents& operator=(const FileContents&) = delete;
-    const uint8_t* data() const { return data_; }
+    // Large enough that a reader costs few system calls, small enough to stay in the processor's
+    // cache; a longer request (a long row) widens the window.
+    static constexpr size_t kWindow = size_t{256} << 10;
+
+    // Errors as ReadWholeFile. window: the bytes read at a time.
+    explicit ByteSource(const std::string& path, size_t window = kWindow);
+    ByteSource(const uint8_t* data, size_t size) : memory_(data), size_(size) {}
+    ~ByteSource();
+    ByteSource(const ByteSource&) = delete;
+    ByteSource& operator=(const ByteSource&) = delete;
+
+    // The file's size when it was opened.
     size_t size() const { return size_; }
+    // count bytes from offset (the caller keeps offset + count within size()), valid until the
+    // next call; nullptr when the file has become shorter than that since it was opened.
+    // Throws lf::Error "Cannot read file PATH: reason" when the system cannot read it.
+    const uint8_t* At(size_t offset, size_t count);
 
 private:
-    uint8_t* data_ = nullptr;
+    const uint8_t* memory_ = nullptr;
     size_t size_ = 0;
-    size_t mapped_ = 0;           // bytes of the anonymous mapping that holds a large file
-    std::vector<uint8_t> small_;  // a small file, or one whose size is not known in advance
+    int fd_ = -1;
+    std::string path_;
+    std::vector<uint8_t> whole_;  // a file of unknown size
+    size_t windowSize_ = kWindow;
+    std::vector<uint8_t> window_;  // the bytes from windowStart_ on
+    size_t windowStart_ = 0;
+    size_t windowLength_ = 0;
 };
 
 // Appends bytes to the file being written.

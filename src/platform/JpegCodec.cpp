@@ -74,10 +74,86 @@ void CmykToBgr(const uint8_t* cmyk, uint8_t* bgr, size_t width, bool inverted) {
     }
 }
 
+// Hands libjpeg the file a block at a time as it decodes. Past the end it gets an end-of-image
+// marker, as from libjpeg's own memory source, so a truncated file decodes as far as it goes. A
+// read error is carried out of libjpeg with a jump and thrown again on our side.
+struct ByteSourceInput {
+    jpeg_source_mgr base;
+    ByteSource* bytes;
+    size_t next = 0;  // the offset of the first byte not yet handed over
+    ErrorManager* errors;
+    std::exception_ptr failure;
+};
+
+constexpr size_t kInputBlock = size_t{64} << 10;
+
+ByteSourceInput& InputOf(j_decompress_ptr cinfo) { return *reinterpret_cast<ByteSourceInput*>(cinfo->src); }
+
+void InitSource(j_decompress_ptr) {}
+void TermSource(j_decompress_ptr) {}
+
+boolean FillInputBuffer(j_decompress_ptr cinfo) {
+    static const JOCTET kEndOfImage[2] = {0xFF, JPEG_EOI};
+    ByteSourceInput& in = InputOf(cinfo);
+    const size_t count = std::min(kInputBlock, in.bytes->size() - in.next);
+    const uint8_t* block = nullptr;
+    bool failed = false;
+    try {
+        if (count > 0) block = in.bytes->At(in.next, count);
+    } catch (...) {
+        in.failure = std::current_exception();
+        failed = true;
+    }
+    if (failed) std::longjmp(in.errors->jump, 1);  // after the handler has ended
+    if (block == nullptr) {                        // the end, or a file that has shrunk since it was opened
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        in.base.next_input_byte = kEndOfImage;
+        in.base.bytes_in_buffer = 2;
+        return TRUE;
+    }
+    in.next += count;
+    in.base.next_input_byte = block;
+    in.base.bytes_in_buffer = count;
+    return TRUE;
+}
+
+// Skipped bytes still in the file are passed over without being read; past its end the skip
+// goes through end-of-image markers, as libjpeg's own sources do.
+void SkipInputData(j_decompress_ptr cinfo, long count) {
+    if (count <= 0) return;
+    ByteSourceInput& in = InputOf(cinfo);
+    size_t skip = static_cast<size_t>(count);
+    if (skip <= in.base.bytes_in_buffer) {
+        in.base.next_input_byte += skip;
+        in.base.bytes_in_buffer -= skip;
+        return;
+    }
+    skip -= in.base.bytes_in_buffer;
+    in.base.bytes_in_buffer = 0;
+    const size_t unread = in.bytes->size() - in.next;
+    if (skip <= unread) {
+        in.next += skip;
+        return;
+    }
+    in.next += unread;
+    skip -= unread;
+    while (skip > in.base.bytes_in_buffer) {
+        skip -= in.base.bytes_in_buffer;
+        FillInputBuffer(cinfo);
+    }
+    in.base.next_input_byte += skip;
+    in.base.bytes_in_buffer -= skip;
+}
+
 }  // namespace
 
 Bitmap ReadJpeg(const uint8_t* data, size_t size) {
-    if (size == 0) throw EInvalidGraphic("Invalid JPEG file: the file is empty");
+    ByteSource source(data, size);
+    return ReadJpeg(source);
+}
+
+Bitmap ReadJpeg(ByteSource& source) {
+    if (source.size() == 0) throw EInvalidGraphic("Invalid JPEG file: the file is empty");
     jpeg_decompress_struct cinfo;
     std::memset(&cinfo, 0, sizeof cinfo);  // so destroying is safe whenever creation stopped
     ErrorManager errors;
@@ -89,11 +165,22 @@ Bitmap ReadJpeg(const uint8_t* data, size_t size) {
         ~Destroyer() { jpeg_destroy_decompress(cinfo); }
     } destroyer{&cinfo};
 
+    // On the heap, so what the input changes is still there after a jump.
+    auto input = std::make_unique<ByteSourceInput>();
+    input->bytes = &source;
+    input->errors = &errors;
+    input->base.init_source = InitSource;
+    input->base.fill_input_buffer = FillInputBuffer;
+    input->base.skip_input_data = SkipInputData;
+    input->base.resync_to_restart = jpeg_resync_to_restart;
+    input->base.term_source = TermSource;
+
     InstallErrorManager(errors);
     cinfo.err = &errors.base;
     // Only objects made before this point live across the jump, and none is changed in a
     // register between here and the jump.
     if (setjmp(errors.jump)) {
+        if (input->failure) std::rethrow_exception(input->failure);
         // Beyond the memory cap libjpeg asks for a backing store it does not have: the file
         // is not broken, only too large for us.
         if (errors.base.msg_code == JERR_NO_BACKING_STORE || errors.base.msg_code == JERR_OUT_OF_MEMORY)
@@ -105,7 +192,7 @@ Bitmap ReadJpeg(const uint8_t* data, size_t size) {
     cinfo.mem->max_memory_to_use = kMaxJpegWorkingMemory;
     progress.progress_monitor = ProgressMonitor;
     cinfo.progress = &progress;
-    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+    cinfo.src = &input->base;
     jpeg_read_header(&cinfo, TRUE);
     CheckPictureSize(cinfo.image_width, cinfo.image_height);
 
@@ -139,9 +226,11 @@ Bitmap ReadJpeg(const uint8_t* data, size_t size) {
     return picture;
 }
 
+// The file is decoded as it is read: only the picture, libjpeg's working memory and a window
+// of the file are held.
 Bitmap LoadJpegFile(const std::string& path) {
-    const FileContents file(path);
-    return ReadJpeg(file.data(), file.size());
+    ByteSource source(path);
+    return ReadJpeg(source);
 }
 
 namespace {

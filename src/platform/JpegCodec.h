@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Bitmap.h"
+#include "platform/FileIO.h"
 
 namespace lf {
 
@@ -18,6 +19,8 @@ namespace lf {
 // The declared size is checked against the picture limits before decoding starts.
 Bitmap ReadJpeg(const uint8_t* data, size_t size);
 inline Bitmap ReadJpeg(const std::vector<uint8_t>& file) { return ReadJpeg(file.data(), file.size()); }
+// The same over a file's bytes as they are read.
+Bitmap ReadJpeg(ByteSource& source);
 Bitmap LoadJpegFile(const std::string& path);
 
 // Baseline sequential colour (YCbCr) JPEG at quality 90.

@@ -75,7 +75,11 @@ std::string ReadAll(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-QRgb ScreenPixel(TMainForm& form, int x, int y) { return form.Screen().pixel(x, y); }
+// The client area as its paint shows it.
+QImage ClientShown(TMainForm& form) {
+    return form.ClientArea()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+QRgb ScreenPixel(TMainForm& form, int x, int y) { return ClientShown(form).pixel(x, y); }
 QRgb ToQRgb(uint32_t colour) { return qRgb(GetR(colour), GetG(colour), GetB(colour)); }
 
 class MainWindowTest : public ::testing::Test {
@@ -220,7 +224,8 @@ TEST_F(MainWindowTest, FrameIsABlackBandWithYellowDots) {
 // Renders text as the window writes it, and tells whether every pixel the text sets is white
 // on the screen image.
 bool ScreenShowsText(TMainForm& form, QPoint at, const QString& text) {
-    QImage mask(form.Screen().size(), QImage::Format_RGB32);
+    const QImage shown = ClientShown(form);
+    QImage mask(shown.size(), QImage::Format_RGB32);
     mask.fill(Qt::black);
     QPainter painter(&mask);
     painter.setFont(form.TextFont());
@@ -233,7 +238,7 @@ bool ScreenShowsText(TMainForm& form, QPoint at, const QString& text) {
         for (int x = 0; x < mask.width(); ++x)
             if (mask.pixel(x, y) == qRgb(255, 255, 255)) {
                 ++inked;
-                if (form.Screen().pixel(x, y) != qRgb(255, 255, 255)) return false;
+                if (shown.pixel(x, y) != qRgb(255, 255, 255)) return false;
             }
     return inked > 20;
 }
@@ -264,7 +269,7 @@ TEST_F(MainWindowTest, ClientWidthIsAtLeast260AndHeightThePictures) {
         TMainForm& form = Start({QString::fromStdString(path)});
         EXPECT_EQ(form.ClientSize(), QSize(c.clientWidth, c.height)) << c.width;
         EXPECT_EQ(form.centralWidget()->size(), QSize(c.clientWidth, c.height)) << c.width;
-        EXPECT_EQ(form.Screen().size(), QSize(c.clientWidth, c.height)) << c.width;
+        EXPECT_EQ(ClientShown(form).size(), QSize(c.clientWidth, c.height)) << c.width;
     }
 }
 
@@ -282,15 +287,14 @@ TEST_F(MainWindowTest, CommandLineNamingNoFileSaysSoAndStartsEmpty) {
     }
 }
 
-TEST_F(MainWindowTest, RepaintShowsTheScreenImageUnchanged) {
+TEST_F(MainWindowTest, RepaintShowsTheSameAndKeepsTheWindowsSize) {
     const std::string path = PictureFile("paint.bmp", test::RandomPicture(120, 40, 7));
     TMainForm& form = Start({QString::fromStdString(path)});
-    const QImage before = form.Screen().copy();
+    const QImage before = ClientShown(form);
     const QSize windowSize = form.size();
-    const QImage shown = form.ClientArea()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(shown, before);
     form.ClientArea()->repaint();
-    EXPECT_EQ(form.Screen(), before);
+    EXPECT_EQ(ClientShown(form), before);
+    EXPECT_EQ(form.ClientImage(QRect(QPoint(0, 0), form.ClientSize())), before);
     EXPECT_EQ(form.size(), windowSize);
 }
 
@@ -818,8 +822,7 @@ TEST(QtClipboardTest, ConversionIsLosslessBothWays) {
     EXPECT_EQ(FromImage(image.convertToFormat(QImage::Format_ARGB32)), picture);
 }
 
-// What the window shows of the picture at (x, y), as 0xRRGGBB.
-uint32_t Shown(TMainForm& form, int x, int y) { return form.Screen().pixel(x, y) & 0xFFFFFF; }
+// What the picture holds at (x, y), as 0xRRGGBB.
 uint32_t Held(int x, int y) {
     const uint32_t c = MainBitmap.Pixel(x, y);  // 0x00BBGGRR
     return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
@@ -838,8 +841,9 @@ TEST_F(MainWindowTest, AfterTheErrorBoxTheWindowShowsThePictureAsItNowIs) {
               (std::vector<ShownMessage>{{ShownMessage::Error, "Floating point division by zero."}}));
     ASSERT_NE(MainBitmap, before);
     // Below the size texts and inside the frame.
+    const QImage shown = ClientShown(form);
     for (int y = 45; y < 55; ++y)
-        for (int x = 5; x < 55; ++x) ASSERT_EQ(Shown(form, x, y), Held(x, y)) << x << "," << y;
+        for (int x = 5; x < 55; ++x) ASSERT_EQ(shown.pixel(x, y) & 0xFFFFFF, Held(x, y)) << x << "," << y;
 }
 
 TEST_F(MainWindowTest, ARefusedSaveNameIsInTheTitleOnceTheBoxCloses) {

@@ -72,7 +72,9 @@ protected:
     QWidget* Canvas() const { return form->ClientArea(); }
     QAction* ZoomMenu() const { return form->Action("ZoomMenu"); }
     std::string Caption() const { return form->windowTitle().toStdString(); }
-    QRgb ScreenAt(int x, int y) const { return form->Screen().pixel(x, y) & 0xFFFFFF; }
+    // The client area as its paint shows it.
+    QImage Screen() const { return Canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    QRgb ScreenAt(int x, int y) const { return Screen().pixel(x, y) & 0xFFFFFF; }
 
     void Press(Qt::MouseButton button, QPoint p) { QTest::mousePress(Canvas(), button, {}, p); }
     void Release(Qt::MouseButton button, QPoint p) { QTest::mouseRelease(Canvas(), button, {}, p); }
@@ -94,7 +96,8 @@ protected:
 
     // Every pixel the text would set (in the window's text font, white) is white on the screen.
     bool ScreenShowsText(const QString& text, int x, int y) const {
-        QImage mask(form->Screen().size(), QImage::Format_ARGB32);
+        const QImage screen = Screen();
+        QImage mask(screen.size(), QImage::Format_ARGB32);
         mask.fill(Qt::transparent);
         {
             QPainter painter(&mask);
@@ -108,7 +111,7 @@ protected:
             for (int px = 0; px < mask.width(); ++px)
                 if (qAlpha(mask.pixel(px, py)) > 0) {
                     ++inked;
-                    if (ScreenAt(px, py) != 0xFFFFFF) return false;
+                    if ((screen.pixel(px, py) & 0xFFFFFF) != 0xFFFFFF) return false;
                 }
         return inked > 0;
     }
@@ -376,7 +379,7 @@ TEST_F(SelectionUiTest, TheZoomWindowShowsTheScreenAroundThePointer) {
     for (QPoint pointer : {QPoint(50, 25), QPoint(0, 0), QPoint(99, 49), QPoint(230, 40), QPoint(12, 14)}) {
         SCOPED_TRACE(testing::Message() << pointer.x() << ", " << pointer.y());
         MoveTo(pointer);
-        ExpectZoomShows(ZoomForm->grab().toImage(), form->Screen(), pointer);
+        ExpectZoomShows(ZoomForm->grab().toImage(), Screen(), pointer);
     }
     // The pointer's own pixel sits in the middle.
     MoveTo(QPoint(50, 25));
@@ -387,13 +390,13 @@ TEST_F(SelectionUiTest, TheZoomWindowShowsTheScreenAroundThePointer) {
 TEST_F(SelectionUiTest, TheZoomFollowsADragOutsideAndShowsTheStartMarker) {
     Press(Qt::LeftButton, QPoint(90, 40));
     MoveTo(QPoint(95, 45));
-    ExpectZoomShows(ZoomForm->grab().toImage(), form->Screen(), QPoint(95, 45));
+    ExpectZoomShows(ZoomForm->grab().toImage(), Screen(), QPoint(95, 45));
     // The marker shows, doubled, left of and above the middle.
     const QImage zoom = ZoomForm->grab().toImage();
     EXPECT_EQ(zoom.pixel(70, 48) & 0xFFFFFF, 0xFFFFFFu);
     // The pointer leaves the window while the button is held: the feed goes on.
     MoveTo(QPoint(320, 70));
-    ExpectZoomShows(ZoomForm->grab().toImage(), form->Screen(), QPoint(320, 70));
+    ExpectZoomShows(ZoomForm->grab().toImage(), Screen(), QPoint(320, 70));
     EXPECT_EQ(ZoomForm->grab().toImage().pixel(78, 58) & 0xFFFFFF, 0u);
     Release(Qt::LeftButton, QPoint(320, 70));
     EXPECT_EQ(SelRect, Rect(90, 40, 320, 70));
@@ -405,7 +408,7 @@ TEST_F(SelectionUiTest, AHiddenZoomWindowShowsTheLastFeedWhenShown) {
     ZoomMenu()->trigger();
     EXPECT_EQ(ZoomForm->grab().toImage().convertToFormat(QImage::Format_RGB32),
               fed.convertToFormat(QImage::Format_RGB32));
-    ExpectZoomShows(fed, form->Screen(), QPoint(30, 20));
+    ExpectZoomShows(fed, Screen(), QPoint(30, 20));
 }
 
 TEST_F(SelectionUiTest, StatisticsReportTheWholePictureInTheInformationBox) {

@@ -2,6 +2,7 @@
 // pixels can be read, and the menu handlers with their undo, selection and errors.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -256,6 +257,75 @@ TEST_F(GeometryTest, UndoAfterRotationBringsBackTheOldSize) {
     RestoreUndo();
     EXPECT_EQ(MainBitmap, old);
     EXPECT_EQ(SelRect, Rect(0, 0, 4, 2));
+}
+
+// Crop, the quarter turns and the resize build a new picture; whatever the snapshot held before
+// (nothing, a picture of the new one's size, another), undo brings back the old picture.
+TEST_F(GeometryTest, CommandsThatBuildANewPictureUndoAsAnyOther) {
+    const Bitmap old = RandomPicture(30, 40, 21);
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        Bitmap expected;
+    } cases[] = {
+        {"crop", [] { Run("CropMenu"); }, CropPicture(old, Rect(5, 7, 14, 26))},
+        {"left", [] { Run("LeftMenu"); }, RotatePicture(old, false)},
+        {"right", [] { Run("RightMenu"); }, RotatePicture(old, true)},
+        {"resize", [] { ResizeOK(40, 30, false); },
+         [&] {
+             Bitmap scaled(40, 30);
+             StretchPicture(old, scaled);
+             return scaled;
+         }()},
+    };
+    const Bitmap earlier[] = {Bitmap(), RandomPicture(40, 30, 3), RandomPicture(3, 3, 4)};
+    for (const Case& c : cases)
+        for (const Bitmap& snapshot : earlier) {
+            SCOPED_TRACE(testing::Message()
+                         << c.what << ", earlier snapshot " << snapshot.Width() << "x" << snapshot.Height());
+            MainBitmap = old;
+            UndoBitmap = snapshot;
+            UndoAvailable = !snapshot.Empty();
+            SelRect = Rect(5, 7, 14, 26);
+            view.redraws = 0;
+            c.run();
+            EXPECT_EQ(MainBitmap, c.expected);
+            EXPECT_EQ(SelRect, Rect(0, 0, c.expected.Width() - 1, c.expected.Height() - 1));
+            EXPECT_EQ(UndoBitmap, old);
+            EXPECT_TRUE(UndoAvailable);
+            EXPECT_EQ(view.redraws, 1);
+            EXPECT_FALSE(HourglassShown());
+            RestoreUndo();
+            EXPECT_EQ(MainBitmap, old);
+        }
+}
+
+// A new picture that cannot be made (a selection beyond the size limits, from the batch tool's
+// --select; a size beyond them) leaves the picture, and a snapshot of it, as a failing stage of
+// any other command does.
+TEST_F(GeometryTest, ANewPictureThatCannotBeMadeLeavesThePictureAndItsSnapshot) {
+    const Bitmap old = RandomPicture(30, 40, 22);
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+    } cases[] = {
+        {"crop beyond the limits", [] { Run("CropMenu"); }},
+        {"resize beyond the limits", [] { ResizeOK(100000, 10, false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MainBitmap = old;
+        UndoBitmap = RandomPicture(40, 30, 3);
+        UndoAvailable = true;
+        SelRect = Rect(0, 0, 69999, 10);
+        view.redraws = 0;
+        EXPECT_THROW(c.run(), Error);
+        EXPECT_EQ(MainBitmap, old);
+        EXPECT_EQ(UndoBitmap, old);
+        EXPECT_TRUE(UndoAvailable);
+        EXPECT_EQ(SelRect, Rect(0, 0, 69999, 10));
+        EXPECT_EQ(view.redraws, 0);
+    }
 }
 
 TEST_F(GeometryTest, ReflectionIsStretchedOverTheWholePicture) {

@@ -1,5 +1,5 @@
-// Whole-file reading and the atomic replacement of files: the reasons given, and that a failed
-// write leaves the old file and no temporary behind.
+// Reading files whole and in windows, and the atomic replacement of files: the reasons given, and
+// that a failed write leaves the old file and no temporary behind.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Errors.h"
@@ -53,21 +54,67 @@ TEST(FileIO, ReadingGivesTheSystemsReason) {
     EXPECT_TRUE(ReadWholeFile(dir.File("empty.bin")).empty());
 }
 
-TEST(FileIO, LargeAndSmallFilesReadWhole) {
+// A reader asks for runs of any length, forwards and back, within a window and across its edges
+// and longer than it: each run is the file's bytes.
+TEST(FileIO, AFileReadInWindowsGivesItsBytesForAnyRequest) {
     test::TempDir dir;
-    for (size_t size :
-         {size_t{0}, size_t{5}, (size_t{1} << 20) - 1, size_t{3} << 20, (size_t{5} << 20) + 7}) {
+    const std::vector<size_t> runs = {1, 7, 4096, 100000, 262143, 262144, 262145, 700000};
+    for (size_t size : {size_t{0}, size_t{5}, size_t{262144}, (size_t{3} << 20) + 7}) {
         std::vector<uint8_t> bytes(size);
         for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 4096);
         const std::string path = dir.File(std::to_string(size) + ".bin");
         WriteFileAtomically(path, bytes);
-        const FileContents contents(path);
-        ASSERT_EQ(contents.size(), size);
-        EXPECT_TRUE(size == 0 || std::memcmp(contents.data(), bytes.data(), size) == 0) << size;
+        ByteSource source(path);
+        ASSERT_EQ(source.size(), size);
+        for (size_t run : runs) {
+            if (run > size) continue;
+            // Through the file in runs of this length, then a step back over the last edge.
+            for (size_t at = 0; at + run <= size; at += run) {
+                const uint8_t* got = source.At(at, run);
+                ASSERT_NE(got, nullptr) << size << " " << run << " " << at;
+                ASSERT_EQ(std::memcmp(got, bytes.data() + at, run), 0) << size << " " << run << " " << at;
+            }
+            const size_t back = size / 2 - std::min(size / 2, run / 2);
+            ASSERT_EQ(std::memcmp(source.At(back, run), bytes.data() + back, run), 0) << size << " " << run;
+        }
     }
     const std::string missing = dir.File("none.jpg");
-    EXPECT_EQ(ErrorOf([&] { FileContents c(missing); }),
+    EXPECT_EQ(ErrorOf([&] { ByteSource source(missing); }),
               "Cannot open file " + missing + ": No such file or directory");
+    EXPECT_EQ(ErrorOf([&] { ByteSource source(dir.path().string()); }),
+              "Cannot open file " + dir.path().string() + ": Is a directory");
+}
+
+// A file that shrinks while it is read: what is gone comes back as nothing, not as stale bytes.
+TEST(FileIO, AFileThatShrinksWhileItIsReadEndsEarly) {
+    test::TempDir dir;
+    const std::string path = dir.File("shrinks.bin");
+    WriteFileAtomically(path, std::vector<uint8_t>(1u << 20, 'a'));
+    ByteSource source(path);
+    ASSERT_NE(source.At(0, 10), nullptr);
+    ASSERT_EQ(::truncate(path.c_str(), 1000), 0);
+    EXPECT_EQ(source.size(), 1u << 20);
+    EXPECT_EQ(source.At(500000, 10), nullptr);
+    const uint8_t* start = source.At(990, 10);
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start[9], 'a');
+}
+
+// A pipe has no size to read windows of: it is read whole.
+TEST(FileIO, APipeIsReadWhole) {
+    test::TempDir dir;
+    const std::string path = dir.File("pipe");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    std::vector<uint8_t> bytes(300000);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i % 253);
+    std::thread writer([&] {
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    });
+    ByteSource source(path);
+    writer.join();
+    ASSERT_EQ(source.size(), bytes.size());
+    EXPECT_EQ(std::memcmp(source.At(0, bytes.size()), bytes.data(), bytes.size()), 0);
 }
 
 TEST(FileIO, AProducerWritesInPiecesOfAnySize) {
