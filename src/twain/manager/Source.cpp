@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/Numbers.h"
 #include "twain/manager/SourceManager.h"
 
 namespace twaindsm {
@@ -331,7 +332,10 @@ void Source::DropPages() {
     pages_.clear();
 }
 
+// The window's actions and the timer call into SANE outside DSM_Entry: they keep its numbers in the
+// C locale as DSM_Entry does.
 void Source::Scan() {
+    const lf::MachineNumbers numbers;
     if (scanning_) return;
     ApplyOptions();
     feeder_ = window_->sourceBox->isVisibleTo(window_) && IsFeeder(window_->sourceBox->currentText());
@@ -365,6 +369,7 @@ bool Source::StartFrame() {
 }
 
 void Source::Tick() {
+    const lf::MachineNumbers numbers;
     const auto t0 = std::chrono::steady_clock::now();
     static uint8_t spill[kReadChunk];
     while (scanning_) {
@@ -491,6 +496,7 @@ void Source::Fail(SANE_Status status) {
 }
 
 void Source::Cancel() {
+    const lf::MachineNumbers numbers;
     if (!scanning_) return;
     scanning_ = false;
     timer_->stop();

@@ -26,6 +26,7 @@
 #include "app/Main.h"
 #include "document/Document.h"
 #include "document/PictureFiles.h"
+#include "support/Locale.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestData.h"
 #include "twain/MultiTWAIN.h"
@@ -281,6 +282,27 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"SixteenBitGreyReducedToEight", "16", "Gray", "--mode Gray --depth 16 --resolution 50"},
         PageCase{"LineArt", "1", "Gray", "--mode Gray --depth 1 --resolution 50"}),
     [](const ::testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
+
+// SANE's backends run inside the program and read their settings files through the C library: on
+// a desktop whose numbers have a decimal comma the device still reads its scan area as written,
+// 80.7 × 100.6 mm, at 50 dpi 158 × 198 pixels (not 80 × 100 mm, 157 × 196).
+TEST_F(SaneScan, UnderAnItalianDesktopTheDeviceReadsItsSettingsAsWritten) {
+    if (!test::LocaleAvailable(test::kItalian)) GTEST_SKIP() << test::LocaleMissing(test::kItalian);
+    Configure({"br_x 80.7", "br_y 100.6"});
+    Start();
+    ChooseSource(0);
+    WhenSourceWindowOpens([] {
+        Choose("ModeComboBox", "Gray");
+        SetResolution(50);
+        Click("SourceForm", "ScanButton");
+    });
+    {
+        const test::ScopedLocale italian(test::kItalian);
+        Scan();
+    }
+    EXPECT_EQ(MainBitmap.Width(), 158);
+    EXPECT_EQ(MainBitmap.Height(), 198);
+}
 
 TEST_F(SaneScan, AFeedersPagesArriveInOneBatchAndTheFirstIsThePicture) {
     Start();
