@@ -3,6 +3,8 @@
 // tools: its page, the picture embedded once at its own size and its pixels on the page, on a
 // queue that says nothing of its sheet and on one whose driver description gives sheet,
 // printable area and resolution.
+#include <cups/cups.h>
+
 #include <QPushButton>
 #include <QRadioButton>
 #include <cmath>
@@ -316,8 +318,9 @@ TEST_F(PrintOnCups, AJobThatCannotBeSpooledGivesItsErrorAndAnAbortedJobSendsNoth
     // The queue looks ready, but the scheduler refuses to create the job.
     cups_->RefuseJobs(kQueue);
     PrintAs(Orientation::Landscape);
-    EXPECT_EQ(dialogs_.Texts(), std::vector<std::string>{std::string("Printer \"") + kQueue +
-                                                         "\" cannot start a print job: Forbidden."});
+    EXPECT_EQ(dialogs_.Texts(),
+              std::vector<std::string>{std::string("Printer \"") + kQueue + "\" cannot start a print job: " +
+                                       httpStatus(HTTP_STATUS_FORBIDDEN) + "."});
     EXPECT_EQ(SchedulerJobs(), "");
 
     cups_->Reset();
