@@ -7,6 +7,7 @@
 #include "app/About.h"
 #include "app/CupsPrinter.h"
 #include "app/Forms.h"
+#include "app/Platform.h"
 #include "app/QtClipboard.h"
 #include "app/QtDialogs.h"
 #include "platform/Clipboard.h"
@@ -15,6 +16,9 @@
 #include "platform/Printer.h"
 
 int main(int argc, char** argv) {
+    // Before the application: the display connection is chosen when it starts.
+    if (const QByteArray platform = lf::PreferredPlatform(argc, argv); !platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
     QApplication application(argc, argv);
     // Only the name: a display name would be appended to every window title.
     QApplication::setApplicationName(lf::kApplicationTitle);
