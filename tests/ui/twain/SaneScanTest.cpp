@@ -47,6 +47,18 @@ T* Control(const char* window, const char* name) {
     QWidget* w = Window(window);
     return w ? w->findChild<T*>(name) : nullptr;
 }
+// The window is shown and has the keyboard's focus, as a user waits for before typing.
+bool Active(const char* window) {
+    QWidget* w = Window(window);
+    return w != nullptr && w->isActiveWindow();
+}
+// A key as the user presses it: to the control with the focus in that window, or to the window.
+void Press(const char* window, Qt::Key key) {
+    QWidget* w = Window(window);
+    ASSERT_NE(w, nullptr) << window;
+    QWidget* focus = w->focusWidget();
+    QTest::keyClick(focus && focus->isEnabled() ? focus : w, key);
+}
 void Click(const char* window, const char* name) {
     QPushButton* button = Control<QPushButton>(window, name);
     ASSERT_NE(button, nullptr) << window << "." << name;
@@ -228,10 +240,32 @@ protected:
         return ReadPnm(bytes);
     }
 
+    // A key that should start a scan: if it did not, the window is closed so the test ends.
+    static void PressToScan(Qt::Key key) {
+        Press("SourceForm", key);
+        if (ScanEnded()) {
+            ADD_FAILURE() << "the key did not scan";
+            Click("SourceForm", "CloseButton");
+        }
+    }
+    // A key that should close the source's window, which goes when the scanner layer next looks:
+    // if it is still there a while later, Close ends the test.
+    void PressToClose(Qt::Key key) {
+        Press("SourceForm", key);
+        watchdog_.setSingleShot(true);
+        watchdog_.callOnTimeout([] {
+            if (Window("SourceForm") == nullptr) return;
+            ADD_FAILURE() << "the key did not close the source's window";
+            Click("SourceForm", "CloseButton");
+        });
+        watchdog_.start(5000);
+    }
+
     test::TempDir temp_;
     test::ScriptedDialogs dialogs_;
     std::unique_ptr<TMainForm> main_;
     User user_;
+    QTimer watchdog_;
     const Bitmap old_ = test::RandomPicture(6, 5, 1);
 };
 
@@ -302,6 +336,59 @@ TEST_F(SaneScan, UnderAnItalianDesktopTheDeviceReadsItsSettingsAsWritten) {
     }
     EXPECT_EQ(MainBitmap.Width(), 158);
     EXPECT_EQ(MainBitmap.Height(), 198);
+}
+
+// From the keyboard alone: in the selection dialog an arrow moves to the second device and Return
+// selects it; in its window Return scans.
+TEST_F(SaneScan, ReturnSelectsTheSourceAndScans) {
+    Start();
+    user_.Then(
+        "the selection dialog with the focus", [] { return Active("SelectSourceDialog"); },
+        [] {
+            Press("SelectSourceDialog", Qt::Key_Down);
+            Press("SelectSourceDialog", Qt::Key_Return);
+        });
+    WhenSourceWindowOpens([] {
+        EXPECT_EQ(Control<QLabel>("SourceForm", "DeviceLabel")->text().toStdString(),
+                  "Noname frontend-tester (test:1)");
+        SetResolution(25);
+        PressToScan(Qt::Key_Return);
+    });
+    Scan();
+    EXPECT_EQ(MainBitmap.Width(), 78);
+    EXPECT_EQ(MainBitmap.Height(), 98);
+    EXPECT_EQ(Window("SourceForm"), nullptr);
+    EXPECT_TRUE(dialogs_.shown.empty());
+}
+
+// Escape cancels the selection dialog (the first device opens, as with Cancel), stops a scan in
+// progress, and then closes the source's window without a picture.
+TEST_F(SaneScan, EscapeCancelsTheChoiceStopsTheScanAndClosesTheWindow) {
+    // About fifty buffers, 20 ms apart.
+    Configure({"read-delay true", "read-delay-duration 20000"});
+    Start();
+    user_.Then(
+        "the selection dialog with the focus", [] { return Active("SelectSourceDialog"); },
+        [] { Press("SelectSourceDialog", Qt::Key_Escape); });
+    WhenSourceWindowOpens([] {
+        EXPECT_EQ(Control<QLabel>("SourceForm", "DeviceLabel")->text().toStdString(),
+                  "Noname frontend-tester (test:0)");
+        Choose("ModeComboBox", "Color");
+        SetResolution(300);
+        PressToScan(Qt::Key_Return);
+    });
+    user_.Then(
+        "the scan to run", [] { return Control<QProgressBar>("SourceForm", "ProgressBar")->value() > 0; },
+        [] { Press("SourceForm", Qt::Key_Escape); });
+    user_.Then("the scan to stop", ScanEnded, [this] {
+        EXPECT_EQ(Status().toStdString(), "Cancelled");
+        PressToClose(Qt::Key_Escape);
+    });
+    Scan();
+    EXPECT_EQ(TWAIN_ImageCount(), 0);
+    EXPECT_EQ(MainBitmap, old_);
+    EXPECT_EQ(Window("SourceForm"), nullptr);
+    EXPECT_TRUE(dialogs_.shown.empty());
 }
 
 TEST_F(SaneScan, AFeedersPagesArriveInOneBatchAndTheFirstIsThePicture) {
