@@ -93,9 +93,11 @@ TAboutBox::TAboutBox(QWidget* parent)
     BitBtn1 = k.Button(this, "BitBtn1", "&OK", "", QRect(112, 176, 75, 33), [this] { BitBtn1Click(); });
     BitBtn1->setIcon(TickGlyph());
     BitBtn1->setIconSize(QSize(25, 25));
-    // OK is the box's default button: Enter or Space closes it.
+    // OK is the box's default button: Enter or Space closes it, and so does Escape, since closing
+    // is all it does.
     BitBtn1->setAutoDefault(true);
     BitBtn1->setDefault(true);
+    k.EscapePresses(BitBtn1);
     k.Arrange();
 }
 

@@ -2,7 +2,6 @@
 #include "app/Batch.h"
 
 #include <algorithm>
-#include <charconv>
 #include <functional>
 #include <optional>
 
@@ -18,6 +17,7 @@
 #include "platform/CommandGuard.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/Numbers.h"
 
 namespace lf {
 namespace {
@@ -58,14 +58,6 @@ struct Step {
     std::function<void()> run;
     std::function<bool()> available;
 };
-
-std::optional<int32_t> ParseInt(const std::string& s) {
-    int32_t v = 0;
-    const char* end = s.data() + s.size();
-    auto [p, ec] = std::from_chars(s.data(), end, v);
-    if (ec != std::errc() || p != end || s.empty()) return std::nullopt;
-    return v;
-}
 
 std::string WithoutSpaces(std::string s) {
     std::erase(s, ' ');
@@ -114,7 +106,7 @@ std::optional<std::vector<Step>> ParseSteps(const std::vector<std::string>& args
         auto ints = [&](size_t n) -> std::optional<std::vector<int32_t>> {
             std::vector<int32_t> v;
             for (size_t k = 1; k <= n; ++k) {
-                auto x = ParseInt(args[i + k]);
+                auto x = ParseMachineWhole(args[i + k]);
                 if (!x) {
                     err << "lumaforge-batch: " << a << ": not a whole number: " << args[i + k] << '\n';
                     return std::nullopt;

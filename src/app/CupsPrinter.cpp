@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/Errors.h"
+#include "platform/Numbers.h"
 
 namespace lf {
 namespace {
@@ -143,11 +144,8 @@ PageGeometry Oriented(PageGeometry page, Orientation orientation) {
     return PageGeometry{page.height, page.width, across, down, across, down, page.yDpi, page.xDpi};
 }
 
-std::string Number(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4f", value);
-    return text;
-}
+// A PDF number in points: a full stop before the decimals, whatever the user's locale.
+std::string PdfNumber(double value) { return MachineDecimal(value, 4); }
 
 // A PDF text string: UTF-16 with its byte-order mark, written in hex so no byte needs escaping.
 std::string TextString(const std::string& utf8) {
@@ -279,8 +277,8 @@ void CupsPrinter::EndDoc() {
 
     std::string contents, pictures;
     for (const Placement& p : placements_) {
-        contents += "q " + Number(p.width) + " 0 0 " + Number(p.height) + " " + Number(p.x) + " " +
-                    Number(p.y) + " cm /Im" + std::to_string(p.object) + " Do Q\n";
+        contents += "q " + PdfNumber(p.width) + " 0 0 " + PdfNumber(p.height) + " " + PdfNumber(p.x) + " " +
+                    PdfNumber(p.y) + " cm /Im" + std::to_string(p.object) + " Do Q\n";
         pictures += " /Im" + std::to_string(p.object) + " " + std::to_string(p.object) + " 0 R";
     }
     offsets_[kContents] = written_;
@@ -288,7 +286,7 @@ void CupsPrinter::EndDoc() {
         " >>\nstream\n" + contents + "endstream\nendobj\n");
     offsets_[kPage] = written_;
     Put(std::to_string(kPage) + " 0 obj\n<< /Type /Page /Parent " + std::to_string(kPages) +
-        " 0 R /MediaBox [0 0 " + Number(page_.width) + " " + Number(page_.height) +
+        " 0 R /MediaBox [0 0 " + PdfNumber(page_.width) + " " + PdfNumber(page_.height) +
         "] /Resources << /XObject <<" + pictures + " >> >> /Contents " + std::to_string(kContents) +
         " 0 R >>\nendobj\n");
     offsets_[kPages] = written_;

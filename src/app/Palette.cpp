@@ -57,6 +57,7 @@ TPaletteForm::TPaletteForm(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Win
     OKButton = k.Button(this, "OKButton", "&OK", "OK", QRect(64, 96, 75, 25), [this] { OKButtonClick(); });
     CancelButton = k.Button(this, "CancelButton", "&Cancel", "Cancel", QRect(152, 96, 75, 25),
                             [this] { CancelButtonClick(); });
+    k.EscapePresses(CancelButton);
     k.Arrange();
 }
 

@@ -33,6 +33,7 @@ TPrintForm::TPrintForm(QWidget* parent)
                            [this] { Button1Click(); });
     Button2 = kit_->Button(this, "Button2", QStringLiteral("&Cancella"), QStringLiteral("Cancel"),
                            QRect(96, 96, 75, 25), [this] { Button2Click(); });
+    kit_->EscapePresses(Button2);
     kit_->Arrange();
 
     CentreOnScreen(this);

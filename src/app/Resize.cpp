@@ -77,6 +77,7 @@ TResizeForm::TResizeForm(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Windo
         kit->Button(this, "OKButton", "&OK", "OK", QRect(184, 216, 75, 25), [this] { OKButtonClick(); });
     CancelButton = kit->Button(this, "CancelButton", "&Cancella", "Cancel", QRect(272, 216, 75, 25),
                                [this] { CancelButtonClick(); });
+    kit->EscapePresses(CancelButton);
     kit->Arrange();
 
     setTabOrder(RatioCheckBox, InterpolationCheckBox);

@@ -7,6 +7,7 @@
 #include "app/About.h"
 #include "app/CupsPrinter.h"
 #include "app/Forms.h"
+#include "app/Platform.h"
 #include "app/QtClipboard.h"
 #include "app/QtDialogs.h"
 #include "platform/Clipboard.h"
@@ -18,6 +19,9 @@
 int main(int argc, char** argv) {
     // The kernels' path is chosen now, so a LUMAFORGE_CPU that cannot be had is said at once.
     lf::ActiveCpuPath();
+    // Before the application: the display connection is chosen when it starts.
+    if (const QByteArray platform = lf::PreferredPlatform(argc, argv); !platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
     QApplication application(argc, argv);
     // Only the name: a display name would be appended to every window title.
     QApplication::setApplicationName(lf::kApplicationTitle);

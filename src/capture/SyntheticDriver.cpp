@@ -6,10 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/Errors.h"
+#include "platform/Numbers.h"
 
 namespace lf {
 namespace {
@@ -95,12 +95,13 @@ std::unique_ptr<CaptureDevice> OpenSyntheticCamera(int width, int height) {
 void TestCameraSize(const std::string& value, int& width, int& height) {
     width = 640;
     height = 480;
-    int w = 0, h = 0;
-    char end = 0;
-    if (std::sscanf(value.c_str(), "%dx%d%c", &w, &h, &end) == 2 && w > 0 && h > 0 && w <= kMaxPictureSide &&
-        h <= kMaxPictureSide) {
-        width = w;
-        height = h;
+    const size_t x = value.find('x');
+    if (x == std::string::npos) return;
+    const std::optional<int32_t> w = ParseMachineWhole(std::string_view(value).substr(0, x));
+    const std::optional<int32_t> h = ParseMachineWhole(std::string_view(value).substr(x + 1));
+    if (w && h && *w > 0 && *h > 0 && *w <= kMaxPictureSide && *h <= kMaxPictureSide) {
+        width = *w;
+        height = *h;
     }
 }
 

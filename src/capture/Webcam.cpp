@@ -63,6 +63,8 @@ TVideoForm::TVideoForm(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowS
     VideoSource->setFocusPolicy(Qt::NoFocus);
     setTabOrder(DriversComboBox, SnapshotButton);
     setTabOrder(SnapshotButton, OkButton);
+    // "Ok" is the window's Close: it hides the window and the camera keeps running.
+    kit_->EscapePresses(OkButton);
     kit_->Arrange();
 
     // The control's stored values, through its setters in their order: the driver stays closed

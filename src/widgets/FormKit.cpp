@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -329,6 +330,14 @@ void FormKit::Arrange() {
 
 bool FormKit::eventFilter(QObject* watched, QEvent* event) {
     if (watched == form_ && event->type() == QEvent::FontChange) Arrange();
+    // A key reaches the window itself when the focused control has passed it on.
+    if (watched == form_ && event->type() == QEvent::KeyPress && escapeButton_) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (escapeButton_->isEnabled() && escapeButton_->isVisible()) escapeButton_->click();
+            return true;
+        }
+    }
     if (watched == form_ && event->type() == QEvent::WindowStateChange && refuseMinimise_ &&
         form_->isMinimized()) {
         // A window manager that insists (it minimises the whole program, say) wins after a few

@@ -105,6 +105,10 @@ public:
     // Runs handler inside the command guard (an error reaches the error box).
     static void RunHandler(const Handler& handler);
 
+    // Escape presses this button (a Cancel or Close), as it does in a desktop's dialogs, wherever
+    // the focus is in the window, unless the focused control takes Escape itself.
+    void EscapePresses(QPushButton* button) { escapeButton_ = button; }
+
     // For a window that has no minimise button and holds the program while it is open (the main
     // window disabled or hidden): a window manager that minimises it anyway sees it come straight
     // back, since nothing would be left on the screen to bring it back with.
@@ -128,6 +132,7 @@ private:
     double scaleY_ = 1.0;
     bool arranging_ = false;
     bool refuseMinimise_ = false;
+    QPushButton* escapeButton_ = nullptr;
     int refusals_ = 0;
     QElapsedTimer lastRefusal_;
 };

@@ -1,6 +1,8 @@
 // lumaforge-batch as a script uses it: arguments in, a saved picture, messages and status out.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -221,7 +223,8 @@ TEST_F(BatchTest, FilterFilesRunAsTheirWindowRunsThem) {
     const std::string missing = dir.File("missing.fil");
     BatchRun m = Batch({input, output, "--filter", missing});
     EXPECT_EQ(m.status, 1);
-    EXPECT_EQ(m.err, "Cannot open file " + missing + ": No such file or directory.\n");
+    // The system's reason, in the user's language.
+    EXPECT_EQ(m.err, "Cannot open file " + missing + ": " + std::strerror(ENOENT) + ".\n");
     EXPECT_FALSE(std::filesystem::exists(output));
 }
 

@@ -1,4 +1,4 @@
-// main() of the unit test programs.
+// main() of the unit test programs, in the environment's locale as a program would be.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/CpuPath.h"
+#include "support/Locale.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     // Test discovery may run the program outside ctest's environment.
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::testing::InitGoogleTest(&argc, argv);
+    lf::test::UseTheEnvironmentsLocale();
     if (AsksForMissingPath()) ::testing::AddGlobalTestEnvironment(new MissingPath);
     return RUN_ALL_TESTS();
 }

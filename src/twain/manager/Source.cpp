@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/Numbers.h"
 #include "twain/manager/SourceManager.h"
 
 namespace twaindsm {
@@ -81,7 +83,9 @@ TW_HANDLE PageToDib(const Page& page) {
     return block;
 }
 
-// The source's own window. Closing it by its title bar is the same as "Close".
+// The source's own window. Closing it by its title bar is the same as "Close". From the keyboard it
+// works as a desktop dialog does: Return scans, or presses the button that has the focus; Escape
+// stops a scan in progress, else closes.
 class SourceWindow : public QWidget {
 public:
     explicit SourceWindow(Source& source) : source_(source) {
@@ -123,9 +127,11 @@ public:
         scan->setDefault(true);
         cancel = new QPushButton("Cancel", this);
         cancel->setObjectName("CancelButton");
+        cancel->setAutoDefault(true);
         cancel->setEnabled(false);
         close = new QPushButton("Close", this);
         close->setObjectName("CloseButton");
+        close->setAutoDefault(true);
         buttons->addWidget(scan);
         buttons->addWidget(cancel);
         buttons->addWidget(close);
@@ -158,6 +164,19 @@ protected:
     void closeEvent(QCloseEvent* event) override {
         event->ignore();
         source_.RequestClose();
+    }
+    // Keys the focused control passed on.
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+            if (scan->isEnabled()) scan->click();
+            return;
+        }
+        if (plain && event->key() == Qt::Key_Escape) {
+            (cancel->isEnabled() ? cancel : close)->click();
+            return;
+        }
+        QWidget::keyPressEvent(event);
     }
 
 private:
@@ -331,7 +350,10 @@ void Source::DropPages() {
     pages_.clear();
 }
 
+// The window's actions and the timer call into SANE outside DSM_Entry: they keep its numbers in the
+// C locale as DSM_Entry does.
 void Source::Scan() {
+    const lf::MachineNumbers numbers;
     if (scanning_) return;
     ApplyOptions();
     feeder_ = window_->sourceBox->isVisibleTo(window_) && IsFeeder(window_->sourceBox->currentText());
@@ -365,6 +387,7 @@ bool Source::StartFrame() {
 }
 
 void Source::Tick() {
+    const lf::MachineNumbers numbers;
     const auto t0 = std::chrono::steady_clock::now();
     static uint8_t spill[kReadChunk];
     while (scanning_) {
@@ -491,6 +514,7 @@ void Source::Fail(SANE_Status status) {
 }
 
 void Source::Cancel() {
+    const lf::MachineNumbers numbers;
     if (!scanning_) return;
     scanning_ = false;
     timer_->stop();

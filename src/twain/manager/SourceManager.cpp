@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Numbers.h"
 #include "twain/Twain.h"
 #include "twain/manager/Source.h"
 
@@ -268,6 +269,8 @@ extern "C" __attribute__((visibility("default"))) TW_UINT16 DSM_Entry(TW_IDENTIT
                                                                       TW_IDENTITY* pDest, TW_UINT32 DG,
                                                                       TW_UINT16 DAT, TW_UINT16 MSG,
                                                                       TW_MEMREF pData) {
+    // SANE's backends read their settings files and the devices' numbers with the C library.
+    const lf::MachineNumbers numbers;
     if (pDest == nullptr) return twaindsm::ManagerCall(pOrigin, DAT, MSG, pData);
     return twaindsm::SourceCall(DG, DAT, MSG, pData);
 }

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -347,7 +349,8 @@ TEST_F(VideoControl, CameraFaultsEndThePreviewWithTheErrorBox) {
         std::function<void(ScriptedCamera&)> fault;
         std::string box;
     } cases[] = {
-        {"unplugged", [](ScriptedCamera& c) { c.Unplug(); }, "UVC Camera (046d:0825): No such device."},
+        {"unplugged", [](ScriptedCamera& c) { c.Unplug(); },
+         "UVC Camera (046d:0825): " + std::string(std::strerror(ENODEV)) + "."},
         {"short frame", [](ScriptedCamera& c) { c.Deliver(Delivery::Short); },
          "UVC Camera (046d:0825): the camera delivered a short frame (4608 of 9216 bytes)"},  // ')' sorts
                                                                                               // before '.'
@@ -397,8 +400,9 @@ TEST_F(VideoControl, ACameraBusyWhenThePreviewStarts) {
     drivers.AddScripted(0, camera);
     video.SetDriverIndex(0);
     video.SetVideoPreview(true);
-    EXPECT_EQ(dialogs.Texts(),
-              (std::vector<std::string>{"UVC Camera (046d:0825): Device or resource busy."}));
+    EXPECT_EQ(
+        dialogs.Texts(),
+        (std::vector<std::string>{"UVC Camera (046d:0825): " + std::string(std::strerror(EBUSY)) + "."}));
     EXPECT_FALSE(video.VideoPreview());
     EXPECT_TRUE(video.DriverOpen());
 }

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -321,7 +323,9 @@ TEST_F(WebcamWindow, AnUnpluggedCameraEndsThePreviewAndLeavesThePicture) {
     ASSERT_TRUE(DeliverAndShow());
     camera.Unplug();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.shown.empty(); }, 2000));
-    EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{"UVC Camera (046d:0825): No such device."}));
+    EXPECT_EQ(
+        dialogs.Texts(),
+        (std::vector<std::string>{"UVC Camera (046d:0825): " + std::string(std::strerror(ENODEV)) + "."}));
     EXPECT_EQ(MainBitmap, before);
     EXPECT_TRUE(Item("UndoMenu")->isEnabled());
     QTest::mouseClick(Form().OkButton, Qt::LeftButton);

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -312,8 +314,8 @@ TEST_F(CustomFilterWindow, OverwritingAsksAndAFailedLoadChangesNothing) {
     dialogs.fileAnswers.push_back(missing);
     Click(Form().LoadButton);
     EXPECT_EQ(dialogs.shown,
-              (std::vector<ShownMessage>{
-                  {ShownMessage::Error, "Cannot open file " + missing + ": No such file or directory."}}));
+              (std::vector<ShownMessage>{{ShownMessage::Error, "Cannot open file " + missing + ": " +
+                                                                   std::strerror(ENOENT) + "."}}));
     EXPECT_EQ(Texts(), (std::vector<std::string>{"R1/2", "G1", "B1"}));
     EXPECT_EQ(Caption(), "Custom filter - " + path);
 }
@@ -348,7 +350,7 @@ TEST_F(CustomFilterWindow, BoxesAfterAFileDialogShowInFrontOfTheWindow) {
     });
     Click(Form().LoadButton);
     EXPECT_EQ(boxText.toStdString(),
-              "Cannot open file " + missing.toStdString() + ": No such file or directory.");
+              "Cannot open file " + missing.toStdString() + ": " + std::strerror(ENOENT) + ".");
     EXPECT_EQ(boxParent, &Form());
 }
 

@@ -3,6 +3,8 @@
 // tools: its page, the picture embedded once at its own size and its pixels on the page, on a
 // queue that says nothing of its sheet and on one whose driver description gives sheet,
 // printable area and resolution.
+#include <cups/cups.h>
+
 #include <QPushButton>
 #include <QRadioButton>
 #include <cmath>
@@ -11,6 +13,7 @@
 
 #include "PrintFixture.h"
 #include "app/CupsPrinter.h"
+#include "support/Locale.h"
 #include "support/PrivateCups.h"
 
 namespace lf {
@@ -217,7 +220,7 @@ TEST_F(PrintOnCups, OkPutsThePictureOnOnePageOfTheDefaultQueueAtThreeDotsAPixel)
             const int left = static_cast<int>(cornerX * scale) - 8,
                       top = static_cast<int>(cornerY * scale) - 8;
             const std::string render = temp_.File("page");
-            test::RunCommand("pdftoppm -singlefile -r " + std::to_string(dpi * scale) + " -x " +
+            test::RunCommand("pdftoppm -singlefile -r " + std::to_string(dpi * 4 / 3) + " -x " +
                              std::to_string(left) + " -y " + std::to_string(top) + " -W 60 -H 60 " +
                              test::ShellQuoted(pdf) + " " + test::ShellQuoted(render));
             const Ppm page = ReadPpm(render + ".ppm");
@@ -233,6 +236,33 @@ TEST_F(PrintOnCups, OkPutsThePictureOnOnePageOfTheDefaultQueueAtThreeDotsAPixel)
             EXPECT_EQ(at(22.5, 1.5), 0xFFFFFFu);
             EXPECT_EQ(at(1.5, 16.5), 0xFFFFFFu);
         }
+}
+
+// The job is for a machine: on a desktop whose numbers have a decimal comma it is the same file,
+// byte for byte, as under C, and poppler reads its page.
+TEST_F(PrintOnCups, AJobPrintedUnderAnItalianDesktopIsTheSameFileAsUnderC) {
+    if (!test::LocaleAvailable(test::kItalian)) GTEST_SKIP() << test::LocaleMissing(test::kItalian);
+    cups_->Reset();
+    cups_->AddQueue(kQueue, true, kLetterPrinter);
+    StartWith(test::RandomPicture(7, 5, 3), "card.bmp");
+    std::vector<std::string> jobs;
+    for (const char* locale : {"C.UTF-8", test::kItalian}) {
+        SCOPED_TRACE(locale);
+        {
+            const test::ScopedLocale scoped(locale);
+            ASSERT_TRUE(scoped.Available());
+            PrintAs(Orientation::Landscape);
+        }
+        ASSERT_TRUE(dialogs_.shown.empty()) << dialogs_.Texts().front();
+        const std::vector<test::PrivateCups::Job> kept = cups_->WaitForJobs(jobs.size() + 1, 20s);
+        ASSERT_EQ(kept.size(), jobs.size() + 1);
+        const std::string pdf = kept.back().document.string();
+        EXPECT_EQ(PdfInfo(pdf, "Page size"), "792 x 612 pts (letter)");
+        EXPECT_EQ(ListImages(pdf).size(), 1u);
+        std::ifstream in(pdf, std::ios::binary);
+        jobs.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    EXPECT_EQ(jobs[0], jobs[1]);
 }
 
 TEST_F(PrintOnCups, CancelSendsNothing) {
@@ -288,8 +318,9 @@ TEST_F(PrintOnCups, AJobThatCannotBeSpooledGivesItsErrorAndAnAbortedJobSendsNoth
     // The queue looks ready, but the scheduler refuses to create the job.
     cups_->RefuseJobs(kQueue);
     PrintAs(Orientation::Landscape);
-    EXPECT_EQ(dialogs_.Texts(), std::vector<std::string>{std::string("Printer \"") + kQueue +
-                                                         "\" cannot start a print job: Forbidden."});
+    EXPECT_EQ(dialogs_.Texts(),
+              std::vector<std::string>{std::string("Printer \"") + kQueue + "\" cannot start a print job: " +
+                                       httpStatus(HTTP_STATUS_FORBIDDEN) + "."});
     EXPECT_EQ(SchedulerJobs(), "");
 
     cups_->Reset();

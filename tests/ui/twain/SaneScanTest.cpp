@@ -26,6 +26,7 @@
 #include "app/Main.h"
 #include "document/Document.h"
 #include "document/PictureFiles.h"
+#include "support/Locale.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestData.h"
 #include "twain/MultiTWAIN.h"
@@ -45,6 +46,18 @@ template <class T>
 T* Control(const char* window, const char* name) {
     QWidget* w = Window(window);
     return w ? w->findChild<T*>(name) : nullptr;
+}
+// The window is shown and has the keyboard's focus, as a user waits for before typing.
+bool Active(const char* window) {
+    QWidget* w = Window(window);
+    return w != nullptr && w->isActiveWindow();
+}
+// A key as the user presses it: to the control with the focus in that window, or to the window.
+void Press(const char* window, Qt::Key key) {
+    QWidget* w = Window(window);
+    ASSERT_NE(w, nullptr) << window;
+    QWidget* focus = w->focusWidget();
+    QTest::keyClick(focus && focus->isEnabled() ? focus : w, key);
 }
 void Click(const char* window, const char* name) {
     QPushButton* button = Control<QPushButton>(window, name);
@@ -227,10 +240,32 @@ protected:
         return ReadPnm(bytes);
     }
 
+    // A key that should start a scan: if it did not, the window is closed so the test ends.
+    static void PressToScan(Qt::Key key) {
+        Press("SourceForm", key);
+        if (ScanEnded()) {
+            ADD_FAILURE() << "the key did not scan";
+            Click("SourceForm", "CloseButton");
+        }
+    }
+    // A key that should close the source's window, which goes when the scanner layer next looks:
+    // if it is still there a while later, Close ends the test.
+    void PressToClose(Qt::Key key) {
+        Press("SourceForm", key);
+        watchdog_.setSingleShot(true);
+        watchdog_.callOnTimeout([] {
+            if (Window("SourceForm") == nullptr) return;
+            ADD_FAILURE() << "the key did not close the source's window";
+            Click("SourceForm", "CloseButton");
+        });
+        watchdog_.start(5000);
+    }
+
     test::TempDir temp_;
     test::ScriptedDialogs dialogs_;
     std::unique_ptr<TMainForm> main_;
     User user_;
+    QTimer watchdog_;
     const Bitmap old_ = test::RandomPicture(6, 5, 1);
 };
 
@@ -281,6 +316,80 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"SixteenBitGreyReducedToEight", "16", "Gray", "--mode Gray --depth 16 --resolution 50"},
         PageCase{"LineArt", "1", "Gray", "--mode Gray --depth 1 --resolution 50"}),
     [](const ::testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
+
+// SANE's backends run inside the program and read their settings files through the C library: on
+// a desktop whose numbers have a decimal comma the device still reads its scan area as written,
+// 80.7 × 100.6 mm, at 50 dpi 158 × 198 pixels (not 80 × 100 mm, 157 × 196).
+TEST_F(SaneScan, UnderAnItalianDesktopTheDeviceReadsItsSettingsAsWritten) {
+    if (!test::LocaleAvailable(test::kItalian)) GTEST_SKIP() << test::LocaleMissing(test::kItalian);
+    Configure({"br_x 80.7", "br_y 100.6"});
+    Start();
+    ChooseSource(0);
+    WhenSourceWindowOpens([] {
+        Choose("ModeComboBox", "Gray");
+        SetResolution(50);
+        Click("SourceForm", "ScanButton");
+    });
+    {
+        const test::ScopedLocale italian(test::kItalian);
+        Scan();
+    }
+    EXPECT_EQ(MainBitmap.Width(), 158);
+    EXPECT_EQ(MainBitmap.Height(), 198);
+}
+
+// From the keyboard alone: in the selection dialog an arrow moves to the second device and Return
+// selects it; in its window Return scans.
+TEST_F(SaneScan, ReturnSelectsTheSourceAndScans) {
+    Start();
+    user_.Then(
+        "the selection dialog with the focus", [] { return Active("SelectSourceDialog"); },
+        [] {
+            Press("SelectSourceDialog", Qt::Key_Down);
+            Press("SelectSourceDialog", Qt::Key_Return);
+        });
+    WhenSourceWindowOpens([] {
+        EXPECT_EQ(Control<QLabel>("SourceForm", "DeviceLabel")->text().toStdString(),
+                  "Noname frontend-tester (test:1)");
+        SetResolution(25);
+        PressToScan(Qt::Key_Return);
+    });
+    Scan();
+    EXPECT_EQ(MainBitmap.Width(), 78);
+    EXPECT_EQ(MainBitmap.Height(), 98);
+    EXPECT_EQ(Window("SourceForm"), nullptr);
+    EXPECT_TRUE(dialogs_.shown.empty());
+}
+
+// Escape cancels the selection dialog (the first device opens, as with Cancel), stops a scan in
+// progress, and then closes the source's window without a picture.
+TEST_F(SaneScan, EscapeCancelsTheChoiceStopsTheScanAndClosesTheWindow) {
+    // About fifty buffers, 20 ms apart.
+    Configure({"read-delay true", "read-delay-duration 20000"});
+    Start();
+    user_.Then(
+        "the selection dialog with the focus", [] { return Active("SelectSourceDialog"); },
+        [] { Press("SelectSourceDialog", Qt::Key_Escape); });
+    WhenSourceWindowOpens([] {
+        EXPECT_EQ(Control<QLabel>("SourceForm", "DeviceLabel")->text().toStdString(),
+                  "Noname frontend-tester (test:0)");
+        Choose("ModeComboBox", "Color");
+        SetResolution(300);
+        PressToScan(Qt::Key_Return);
+    });
+    user_.Then(
+        "the scan to run", [] { return Control<QProgressBar>("SourceForm", "ProgressBar")->value() > 0; },
+        [] { Press("SourceForm", Qt::Key_Escape); });
+    user_.Then("the scan to stop", ScanEnded, [this] {
+        EXPECT_EQ(Status().toStdString(), "Cancelled");
+        PressToClose(Qt::Key_Escape);
+    });
+    Scan();
+    EXPECT_EQ(TWAIN_ImageCount(), 0);
+    EXPECT_EQ(MainBitmap, old_);
+    EXPECT_EQ(Window("SourceForm"), nullptr);
+    EXPECT_TRUE(dialogs_.shown.empty());
+}
 
 TEST_F(SaneScan, AFeedersPagesArriveInOneBatchAndTheFirstIsThePicture) {
     Start();
