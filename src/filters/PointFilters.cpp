@@ -72,7 +72,39 @@ ChannelTables LogaritmTables(int channel) {
     return SelectedTables(channel, [curve](int v) { return curve[v]; });
 }
 
+namespace {
+
+// Whether table is Clamp(v + d) xor m for some offset d and m of 0 or 255 (the brightness, channel
+// and invert curves), and that curve as ShiftChannels' three steps.
+bool ShiftOf(const uint8_t* table, uint8_t& down, uint8_t& up, uint8_t& flip) {
+    for (int m : {0, 255}) {
+        const int d = (table[128] ^ m) - 128;
+        bool matches = true;
+        for (int v = 0; v < 256 && matches; ++v) matches = table[v] == (Clamp(v + d) ^ m);
+        if (!matches) continue;
+        down = static_cast<uint8_t>(d < 0 ? -d : 0);
+        up = static_cast<uint8_t>(d > 0 ? d : 0);
+        flip = static_cast<uint8_t>(m);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void ApplyTables(const PixelRows& rows, const ChannelTables& t) {
+    // Offsets and inversions need no lookups: every path does them a vector at a time.
+    uint8_t down[3], up[3], flip[3];
+    const uint8_t* tables[3] = {t.Blue, t.Green, t.Red};
+    bool shifts = true;
+    for (int c = 0; c < 3 && shifts; ++c) shifts = ShiftOf(tables[c], down[c], up[c], flip[c]);
+    if (shifts) {
+        ForEachRowBand(rows.Height, rows.Width, [&](int32_t first, int32_t last) {
+            for (int32_t y = first; y < last; ++y)
+                rows::ShiftChannels(rows.Row(y), rows.Width, down, up, flip);
+        });
+        return;
+    }
     // Equal tables let the row primitive look each byte up once.
     const bool same = std::memcmp(t.Blue, t.Green, 256) == 0 && std::memcmp(t.Blue, t.Red, 256) == 0;
     const uint8_t* green = same ? t.Blue : t.Green;

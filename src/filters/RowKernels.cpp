@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#if defined(LF_KERNEL_PATH_AVX2)
+#if defined(LF_KERNEL_PATH_AVX2) || defined(__SSE2__)
 #include <immintrin.h>
 #endif
 #if defined(LF_KERNEL_PATH_AVX512)
@@ -28,6 +28,60 @@ namespace {
         p[0] = blue[p[0]];
         p[1] = green[p[1]];
         p[2] = red[p[2]];
+    }
+}
+
+// Saturating steps over repeating patterns of 3 × 16 bytes (or 3 × 32 where the path has AVX2):
+// each pattern starts on a blue byte.
+template <typename Vector, typename Ops>
+void ShiftBlocks(uint8_t*& p, size_t& bytes, const uint8_t down[3], const uint8_t up[3],
+                 const uint8_t flip[3]) {
+    constexpr size_t n = sizeof(Vector);
+    Vector d[3], u[3], f[3];
+    for (int k = 0; k < 3; ++k) {
+        alignas(32) uint8_t pd[32], pu[32], pf[32];
+        for (size_t i = 0; i < n; ++i) {
+            const size_t c = (k * n + i) % 3;
+            pd[i] = down[c], pu[i] = up[c], pf[i] = flip[c];
+        }
+        d[k] = Ops::Load(pd), u[k] = Ops::Load(pu), f[k] = Ops::Load(pf);
+    }
+    for (; bytes >= 3 * n; bytes -= 3 * n, p += 3 * n)
+        for (int k = 0; k < 3; ++k)
+            Ops::Store(p + k * n, Ops::Xor(Ops::AddS(Ops::SubS(Ops::Load(p + k * n), d[k]), u[k]), f[k]));
+}
+
+#if defined(__SSE2__)
+struct Sse2Ops {
+    static __m128i Load(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+    static void Store(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+    static __m128i SubS(__m128i a, __m128i b) { return _mm_subs_epu8(a, b); }
+    static __m128i AddS(__m128i a, __m128i b) { return _mm_adds_epu8(a, b); }
+    static __m128i Xor(__m128i a, __m128i b) { return _mm_xor_si128(a, b); }
+};
+#endif
+#if defined(LF_KERNEL_PATH_AVX2) || defined(LF_KERNEL_PATH_AVX512)
+struct Avx2Ops {
+    static __m256i Load(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+    static void Store(uint8_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+    static __m256i SubS(__m256i a, __m256i b) { return _mm256_subs_epu8(a, b); }
+    static __m256i AddS(__m256i a, __m256i b) { return _mm256_adds_epu8(a, b); }
+    static __m256i Xor(__m256i a, __m256i b) { return _mm256_xor_si256(a, b); }
+};
+#endif
+
+void ShiftChannelsAny(uint8_t* p, int32_t width, const uint8_t down[3], const uint8_t up[3],
+                      const uint8_t flip[3]) {
+    size_t bytes = static_cast<size_t>(width) * 3;
+#if defined(LF_KERNEL_PATH_AVX2) || defined(LF_KERNEL_PATH_AVX512)
+    ShiftBlocks<__m256i, Avx2Ops>(p, bytes, down, up, flip);
+#elif defined(__SSE2__)
+    ShiftBlocks<__m128i, Sse2Ops>(p, bytes, down, up, flip);
+#endif
+    for (size_t i = 0; i < bytes; ++i) {
+        const int c = static_cast<int>(i % 3);  // the blocks end on a pixel's end
+        const int v = std::min(255, std::max(0, p[i] - down[c]) + up[c]);
+        p[i] = static_cast<uint8_t>(v ^ flip[c]);
     }
 }
 
@@ -572,16 +626,19 @@ void AddNoiseWide(uint8_t* p, int32_t width, int amplitude, uint32_t& seed) {
 }  // namespace
 
 #if defined(LF_KERNEL_PATH_AVX512)
-constinit const RowKernels kRowKernels = {ApplyTablesWide, GrayWide,       RotateWide,  IntensitiesWide,
-                                          MinMaxWide,      SpreadGreyWide, SharpenWide, AddNoiseWide};
+constinit const RowKernels kRowKernels = {ApplyTablesWide, ShiftChannelsAny, GrayWide,
+                                          RotateWide,      IntensitiesWide,  MinMaxWide,
+                                          SpreadGreyWide,  SharpenWide,      AddNoiseWide};
 #elif defined(LF_KERNEL_PATH_AVX2)
 // Table lookups stay plain: AVX2 has no byte permute over 256 entries, and sixteen 16-entry
 // lookups a vector were measured no faster than the plain loop.
-constinit const RowKernels kRowKernels = {ApplyTablesPlain, GrayWide,       RotateWide,  IntensitiesWide,
-                                          MinMaxPlain,      SpreadGreyWide, SharpenWide, AddNoisePlain};
+constinit const RowKernels kRowKernels = {ApplyTablesPlain, ShiftChannelsAny, GrayWide,
+                                          RotateWide,       IntensitiesWide,  MinMaxPlain,
+                                          SpreadGreyWide,   SharpenWide,      AddNoisePlain};
 #else
-constinit const RowKernels kRowKernels = {ApplyTablesPlain, GrayPlain,       RotatePlain,  IntensitiesPlain,
-                                          MinMaxPlain,      SpreadGreyPlain, SharpenPlain, AddNoisePlain};
+constinit const RowKernels kRowKernels = {ApplyTablesPlain, ShiftChannelsAny, GrayPlain,
+                                          RotatePlain,      IntensitiesPlain, MinMaxPlain,
+                                          SpreadGreyPlain,  SharpenPlain,     AddNoisePlain};
 #endif
 
 }  // namespace lf::rows::LF_KERNEL_NS

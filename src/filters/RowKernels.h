@@ -11,6 +11,8 @@ namespace lf::rows {
 struct RowKernels {
     void (*ApplyTables)(uint8_t* row, int32_t width, const uint8_t* blue, const uint8_t* green,
                         const uint8_t* red);
+    void (*ShiftChannels)(uint8_t* row, int32_t width, const uint8_t down[3], const uint8_t up[3],
+                          const uint8_t flip[3]);
     void (*Gray)(uint8_t* row, int32_t width, bool threshold);
     void (*RotateChannels)(uint8_t* row, int32_t width);
     void (*Intensities)(const uint8_t* row, int32_t width, uint8_t* intensities);

@@ -11,6 +11,10 @@ const RowKernels& Active() { return LF_ACTIVE_KERNELS(kRowKernels); }
 void ApplyTables(uint8_t* row, int32_t width, const uint8_t* b, const uint8_t* g, const uint8_t* r) {
     Active().ApplyTables(row, width, b, g, r);
 }
+void ShiftChannels(uint8_t* row, int32_t width, const uint8_t down[3], const uint8_t up[3],
+                   const uint8_t flip[3]) {
+    Active().ShiftChannels(row, width, down, up, flip);
+}
 void Gray(uint8_t* row, int32_t width, bool threshold) { Active().Gray(row, width, threshold); }
 void RotateChannels(uint8_t* row, int32_t width) { Active().RotateChannels(row, width); }
 void Intensities(const uint8_t* row, int32_t width, uint8_t* out) { Active().Intensities(row, width, out); }

@@ -9,6 +9,10 @@ namespace lf::rows {
 
 // Every byte through the table of its channel.
 void ApplyTables(uint8_t* row, int32_t width, const uint8_t* blue, const uint8_t* green, const uint8_t* red);
+// The curves that are an offset or an inversion, without tables: every byte v of channel c (0 blue,
+// 1 green, 2 red) becomes Clamp(v − down[c]), then Clamp(that + up[c]), then that xor flip[c].
+void ShiftChannels(uint8_t* row, int32_t width, const uint8_t down[3], const uint8_t up[3],
+                   const uint8_t flip[3]);
 // Every pixel becomes its intensity (R + G + B) div 3 in all three channels, or with threshold
 // 255 when the intensity is above 127 and 0 otherwise.
 void Gray(uint8_t* row, int32_t width, bool threshold);
