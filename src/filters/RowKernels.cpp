@@ -104,8 +104,10 @@ using Bytes32 = uint8_t __attribute__((vector_size(32)));
 
 [[maybe_unused]] void AddNoisePlain(uint8_t* p, int32_t width, int amplitude, uint32_t& seed) {
     const uint32_t n = static_cast<uint32_t>(amplitude);
-    RandomGenerator generator{seed};
-    auto below = [&] { return static_cast<int>(generator.Below(n)); };
+    auto below = [&] {
+        seed = RandomGenerator::Step(seed);
+        return static_cast<int>(RandomGenerator::Draw(seed, n));
+    };
     auto clamp = [](int v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); };
     for (int32_t x = 0; x < width; ++x, p += 3) {
         const int rR = below(), rG = below(), rB = below();
@@ -113,7 +115,6 @@ using Bytes32 = uint8_t __attribute__((vector_size(32)));
         p[1] = clamp(p[1] + 2 * rG - amplitude);
         p[0] = clamp(p[0] + 2 * rB - amplitude);
     }
-    seed = generator.Seed;
 }
 
 #ifdef LF_KERNEL_PATH_AVX2
