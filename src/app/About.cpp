@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "platform/Version.h"
 #include "widgets/FormKit.h"
 
 namespace lf {
@@ -83,7 +84,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     QFont bold = ProductName->font();
     bold.setBold(true);
     ProductName->setFont(bold);
-    Version = k.Label(p, "Version", "Version 3.2.2", QPoint(128, 40));
+    Version = k.Label(p, "Version", QString("Version ") + kVersion, QPoint(128, 40));
     Label1 = k.Label(p, "Label1", "Traduzione: team Lumaforge", QRect(128, 56, 93, 26));
     Label1->setWordWrap(true);
     Copyright = k.Label(p, "Copyright", QString::fromUtf8("© 2024 Lumaforge team - info@lumaforge.org"),

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "app/Commands.h"
 #include "app/Geometry.h"
@@ -65,6 +66,8 @@ std::string WithoutSpaces(std::string s) {
 }
 
 void PrintHelp(std::ostream& out) {
+    const std::string sizes =
+        "(" + std::to_string(kResizeMinSide) + " to " + std::to_string(kResizeMaxSide) + " pixels)";
     out << "Usage: lumaforge-batch INPUT OUTPUT [STEP ...]\n"
            "\n"
            "Opens INPUT (a .bmp or .jpg file), runs the steps in order exactly as the menu\n"
@@ -78,8 +81,8 @@ void PrintHelp(std::ostream& out) {
            "  --custom REXPR GEXPR BEXPR      apply a custom filter (spaces are removed)\n"
            "  --filter FILE                   apply the custom filter of a .fil file as its window does\n"
            "  --feather R G B                 fade the selection toward colour (R, G, B) through an ellipse\n"
-           "  --resize WIDTH HEIGHT           resize (10 to 2500 pixels), smoothing an enlargement\n"
-           "  --resize-plain WIDTH HEIGHT     resize (10 to 2500 pixels) by nearest neighbour only\n";
+        << "  --resize WIDTH HEIGHT           resize " << sizes << ", smoothing an enlargement\n"
+        << "  --resize-plain WIDTH HEIGHT     resize " << sizes << " by nearest neighbour only\n";
     for (const NamedCommand& c : HeadlessCommands())
         out << "  " << c.component << std::string(c.component.size() < 32 ? 32 - c.component.size() : 1, ' ')
             << c.caption << '\n';
@@ -172,9 +175,11 @@ std::optional<std::vector<Step>> ParseSteps(const std::vector<std::string>& args
             if (!need(2)) return std::nullopt;
             auto v = ints(2);
             if (!v) return std::nullopt;
-            // The resize window's bars run from 10 to 2500 pixels; a script gets no other sizes.
-            if ((*v)[0] < 10 || (*v)[0] > 2500 || (*v)[1] < 10 || (*v)[1] > 2500) {
-                err << "lumaforge-batch: " << a << ": sizes run from 10 to 2500 pixels\n";
+            // A script gets the sizes the resize window's bars offer, and no other.
+            if (std::any_of(v->begin(), v->end(),
+                            [](int32_t s) { return s < kResizeMinSide || s > kResizeMaxSide; })) {
+                err << "lumaforge-batch: " << a << ": sizes run from " << kResizeMinSide << " to "
+                    << kResizeMaxSide << " pixels\n";
                 return std::nullopt;
             }
             const bool interpolate = a == "--resize";

@@ -158,13 +158,6 @@ std::string TextString(const std::string& utf8) {
 
 }  // namespace
 
-std::string DefaultQueueTakingJobs() {
-    const Dest dest{DefaultDest()};
-    const std::string queue = dest.dest->name;
-    CheckQueueTakesJobs(queue, *dest.dest);
-    return queue;
-}
-
 CupsPrinter::~CupsPrinter() { Abort(); }
 
 void CupsPrinter::SetOrientation(Orientation orientation) { orientation_ = orientation; }

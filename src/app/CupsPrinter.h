@@ -63,8 +63,4 @@ private:
     std::vector<Placement> placements_;
 };
 
-// The default queue's name. Throws lf::Error when there is no printer, no default one, or the
-// default one is stopped or refuses jobs (with the reason CUPS gives).
-std::string DefaultQueueTakingJobs();
-
 }  // namespace lf

@@ -41,6 +41,11 @@ void StretchPicture(const Bitmap& source, Bitmap& target);
 void Mirror(bool vertical);
 void Reflect(bool vertical);
 
+// The sizes a resize may ask for, in pixels a side: the resize window's bars run over them and
+// the batch tool refuses any other.
+inline constexpr int kResizeMinSide = 10;
+inline constexpr int kResizeMaxSide = 2500;
+
 // TMainForm.Resize: MainBitmap scaled to newWidth × newHeight by nearest neighbour, then the
 // whole picture selected. No snapshot, no redraw, no hourglass.
 void Resize(int newWidth, int newHeight);

@@ -116,7 +116,7 @@ void TMainForm::FormCreate(const QStringList& parameters) {
     MainBitmap.FreeImage();
     WorkBitmap.FreeImage();
     UndoBitmap.FreeImage();
-    ZoomBitmap.SetSize(80, 60);
+    ZoomBitmap.SetSize(kZoomBitmapWidth, kZoomBitmapHeight);
 
     // Only the first parameter counts. Anything but a regular file (a folder, a device, a
     // pipe that would block the start) is "not an existing file".

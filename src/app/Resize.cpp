@@ -54,12 +54,12 @@ TResizeForm::TResizeForm(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Windo
         InterpolationCheckBox->setChecked(true);
     }
     Label4 = kit->Label(g, "Label4", "Nuova larghezza:", QPoint(8, 136));
-    WidthScrollBar = kit->HorizontalScrollBar(g, "WidthScrollBar", QRect(96, 136, 121, 13), 10, 2500, 10,
-                                              [this] { WidthScrollBarChange(); });
+    WidthScrollBar = kit->HorizontalScrollBar(g, "WidthScrollBar", QRect(96, 136, 121, 13), kResizeMinSide,
+                                              kResizeMaxSide, 10, [this] { WidthScrollBarChange(); });
     NewWidthLabel = kit->Label(g, "NewWidthLabel", "0000", QPoint(224, 136));
     Label3 = kit->Label(g, "Label3", "Nuova altezza:", QPoint(16, 168));
-    HeightScrollBar = kit->HorizontalScrollBar(g, "HeightScrollBar", QRect(96, 168, 121, 13), 10, 2500, 10,
-                                               [this] { HeightScrollBarChange(); });
+    HeightScrollBar = kit->HorizontalScrollBar(g, "HeightScrollBar", QRect(96, 168, 121, 13), kResizeMinSide,
+                                               kResizeMaxSide, 10, [this] { HeightScrollBarChange(); });
     NewHeightLabel = kit->Label(g, "NewHeightLabel", "0000", QPoint(224, 168));
     WidthScrollBar->setPageStep(100);
     HeightScrollBar->setPageStep(100);

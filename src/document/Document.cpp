@@ -12,7 +12,7 @@ std::string CurrentFile;
 Bitmap MainBitmap;
 Bitmap WorkBitmap;
 Bitmap UndoBitmap;
-Bitmap ZoomBitmap(80, 60);
+Bitmap ZoomBitmap(kZoomBitmapWidth, kZoomBitmapHeight);
 TRect SelRect;
 bool UndoAvailable = false;
 
@@ -38,7 +38,7 @@ void ResetDocument() {
     MainBitmap.FreeImage();
     WorkBitmap.FreeImage();
     UndoBitmap.FreeImage();
-    ZoomBitmap.SetSize(80, 60);
+    ZoomBitmap.SetSize(kZoomBitmapWidth, kZoomBitmapHeight);
     SelRect = TRect{};
     UndoAvailable = false;
 }

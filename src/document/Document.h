@@ -13,11 +13,15 @@
 
 namespace lf {
 
+// The size of ZoomBitmap, set at start-up and never changed.
+inline constexpr int32_t kZoomBitmapWidth = 80;
+inline constexpr int32_t kZoomBitmapHeight = 60;
+
 extern std::string CurrentFile;  // path the picture was last opened from or saved to
 extern Bitmap MainBitmap;        // the picture being edited
 extern Bitmap WorkBitmap;        // scratch copy of the selection while a command works on it
 extern Bitmap UndoBitmap;        // the one-level undo snapshot
-extern Bitmap ZoomBitmap;        // 80 × 60 source of the zoom window
+extern Bitmap ZoomBitmap;        // source of the zoom window
 extern TRect SelRect;            // the selection, inclusive corners, not clamped to the picture
 extern bool UndoAvailable;       // mirrors whether "&Annulla" is enabled
 
@@ -36,7 +40,7 @@ public:
 void SetDocumentView(DocumentView* view);
 DocumentView& CurrentView();
 
-// Back to the start-up state (tests and the batch tool): empty buffers, ZoomBitmap 80 × 60,
+// Back to the start-up state (tests and the batch tool): empty buffers, ZoomBitmap at its size,
 // no file, no undo, selection (0, 0, 0, 0).
 void ResetDocument();
 

@@ -61,8 +61,6 @@ ChannelTables StretchTables(const ChannelRange& range) {
     return t;
 }
 
-void OptimizeRows(const PixelRows& rows) { ApplyTables(rows, StretchTables(MeasureChannels(rows))); }
-
 ChannelTables ContrastTables(Direction direction) {
     // v × factor + offset, truncated and clamped: 2v − 128 when increasing, 64 + v div 2 when
     // decreasing. Both are exact in integers.

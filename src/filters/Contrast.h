@@ -26,10 +26,6 @@ std::array<uint8_t, 256> StretchTable(int minimum, int maximum);
 // The three stretch tables of a measured range; red is checked first, then green, then blue.
 ChannelTables StretchTables(const ChannelRange& range);
 
-// Stretches each channel so that its darkest value becomes 0 and its brightest 255. Throws
-// lf::Error(kDivisionByZero) and leaves the pixels as they were when a channel is flat.
-void OptimizeRows(const PixelRows& rows);
-
 ChannelTables ContrastTables(Direction direction);
 
 }  // namespace lf

@@ -64,7 +64,7 @@ void SharpnessRows(const PixelRows& rows, Direction direction) {
 
 void RandomGenerator::Skip(uint32_t count) {
     // The step x -> a x + c raised to the count-th power by squaring.
-    uint32_t a = 134775813u, c = 1u;
+    uint32_t a = kMultiplier, c = kIncrement;
     for (; count != 0; count >>= 1) {
         if (count & 1u) Seed = a * Seed + c;
         c = a * c + c;

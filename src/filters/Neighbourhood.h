@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "filters/Contrast.h"
+#include "filters/RandomGenerator.h"
 #include "filters/SelectionPass.h"
 #include "platform/Bitmap.h"
 #include "platform/Clock.h"
@@ -27,19 +28,6 @@ void MeanKernel(Bitmap& work, int radius);
 // average intensity of its eight neighbours; the centre's intensity is read anew before each
 // channel is written.
 void SharpnessRows(const PixelRows& rows, Direction direction);
-
-// The noise generator: one 32-bit seed, advanced as seed × 134775813 + 1 before each draw.
-struct RandomGenerator {
-    uint32_t Seed = 0;
-    // A number in 0..n − 1: the upper half of the 64-bit product of the new seed and n.
-    uint32_t Below(uint32_t n) {
-        Seed = Seed * 134775813u + 1u;
-        return static_cast<uint32_t>((uint64_t{Seed} * n) >> 32);
-    }
-    // Advances the seed as `count` draws would; the generator repeats after 2³² draws, so any
-    // larger count can be taken modulo 2³².
-    void Skip(uint32_t count);
-};
 
 // The seed the noise filter takes from the clock: milliseconds since midnight.
 uint32_t ClockSeed(const TimeOfDay& time);

@@ -17,6 +17,7 @@
 #include <immintrin.h>
 #endif
 
+#include "filters/RandomGenerator.h"
 #include "platform/KernelPath.h"
 
 namespace lf::rows::LF_KERNEL_NS {
@@ -158,8 +159,8 @@ using Bytes32 = uint8_t __attribute__((vector_size(32)));
 [[maybe_unused]] void AddNoisePlain(uint8_t* p, int32_t width, int amplitude, uint32_t& seed) {
     const uint32_t n = static_cast<uint32_t>(amplitude);
     auto below = [&] {
-        seed = seed * 134775813u + 1u;
-        return static_cast<int>((uint64_t{seed} * n) >> 32);
+        seed = RandomGenerator::Step(seed);
+        return static_cast<int>(RandomGenerator::Draw(seed, n));
     };
     auto clamp = [](int v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); };
     for (int32_t x = 0; x < width; ++x, p += 3) {
@@ -578,7 +579,10 @@ void AddNoiseWide(uint8_t* p, int32_t width, int amplitude, uint32_t& seed) {
         uint32_t A[17], C[17];
         Jumps() {
             A[0] = 1, C[0] = 0;
-            for (int k = 1; k <= 16; ++k) A[k] = A[k - 1] * 134775813u, C[k] = C[k - 1] * 134775813u + 1u;
+            for (int k = 1; k <= 16; ++k) {
+                A[k] = A[k - 1] * RandomGenerator::kMultiplier;
+                C[k] = C[k - 1] * RandomGenerator::kMultiplier + RandomGenerator::kIncrement;
+            }
         }
     } jumps;
     const size_t draws = static_cast<size_t>(width) * 3;

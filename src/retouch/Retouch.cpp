@@ -41,7 +41,6 @@ TRetouchForm* RetouchForm = nullptr;
 namespace {
 
 constexpr int kDesignClientWidth = 482;
-constexpr int kDesignClientHeight = 453;
 constexpr int kLargeStep = 10;
 
 // The pixel under the pointer; a drag may carry it outside the picture, to negative coordinates.
@@ -102,7 +101,7 @@ TRetouchForm::TRetouchForm(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName("RetouchForm");
     setWindowTitle(QString::fromUtf8("Finestra di ritocco"));
-    kit_ = new FormKit(this, kDesignClientWidth, kDesignClientHeight);
+    kit_ = new FormKit(this, kDesignClientWidth, kRetouchShortClient);
     kit_->RefuseMinimise();
     FormKit& k = *kit_;
 
@@ -210,9 +209,9 @@ void TRetouchForm::Fit() {
     // Until a picture arrives the window keeps its design size.
     if (Image->Picture().Empty()) return;
     RetouchFrameLengths lengths;
-    lengths.besidePicture = kit_->Scaled(QRect(0, 0, 160, 0)).width();
-    lengths.besidePictureHeight = kit_->Scaled(QRect(0, 0, 0, 48)).height();
-    lengths.tallPicture = kit_->Scaled(QRect(0, 0, 0, 417)).height();
+    lengths.besidePicture = kit_->Scaled(QRect(0, 0, kRetouchBesidePicture, 0)).width();
+    lengths.besidePictureHeight = kit_->Scaled(QRect(0, 0, 0, kRetouchBesidePictureHeight)).height();
+    lengths.tallPicture = kit_->Scaled(QRect(0, 0, 0, kRetouchTallPicture)).height();
     lengths.shortClient = kit_->ClientSize().height();
 
     const TPoint mainPlace = MainWindowPosition();

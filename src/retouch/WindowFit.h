@@ -6,14 +6,21 @@
 
 namespace lf {
 
-// The window's fixed lengths in pixels at the form's current scale; at scale 1 they are 160
-// (the tool column, the panel's borders and the right margin), 48 (the top margin, the panel's
-// borders and the bottom margin), 417 and 453.
+// The window's fixed lengths at the design scale, in pixels: beside the picture (the tool column,
+// the panel's borders and the right margin), above and below it (the top margin, the panel's
+// borders and the bottom margin), the picture height from which on the window grows with the
+// picture, and the client height below that.
+inline constexpr int32_t kRetouchBesidePicture = 160;
+inline constexpr int32_t kRetouchBesidePictureHeight = 48;
+inline constexpr int32_t kRetouchTallPicture = 417;
+inline constexpr int32_t kRetouchShortClient = 453;
+
+// The same lengths at the form's current scale.
 struct RetouchFrameLengths {
-    int32_t besidePicture = 160;
-    int32_t besidePictureHeight = 48;
-    int32_t tallPicture = 417;  // from this picture height on the window grows with the picture
-    int32_t shortClient = 453;  // the client height below it
+    int32_t besidePicture = kRetouchBesidePicture;
+    int32_t besidePictureHeight = kRetouchBesidePictureHeight;
+    int32_t tallPicture = kRetouchTallPicture;
+    int32_t shortClient = kRetouchShortClient;
 };
 
 struct RetouchWindowFit {
@@ -26,9 +33,10 @@ struct RetouchWindowFit {
     bool verticalBar = false;
 };
 
-// The client is the picture's width + 160 wide and 453 high below a picture height of 417, else
-// the height + 48. A picture that does not fit in maxClientWidth × maxClientHeight keeps the
-// window within them and scrolls, each bar taking barExtent pixels from the other direction.
+// The client is the picture's width + besidePicture wide, and shortClient high below a picture
+// height of tallPicture, else the height + besidePictureHeight. A picture that does not fit in
+// maxClientWidth × maxClientHeight keeps the window within them and scrolls, each bar taking
+// barExtent pixels from the other direction.
 RetouchWindowFit FitRetouchWindow(int32_t pictureWidth, int32_t pictureHeight,
                                   const RetouchFrameLengths& lengths, int32_t maxClientWidth,
                                   int32_t maxClientHeight, int32_t barExtent);

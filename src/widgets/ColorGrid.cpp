@@ -17,13 +17,6 @@ QColor ColorGrid::StandardColor(int index) {
 
 ColorGrid::ColorGrid(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::StrongFocus); }
 
-void ColorGrid::SetForegroundIndex(int index) {
-    if (index < 0 || index > 15 || index == foreground_) return;
-    foreground_ = index;
-    update();
-    if (OnChange) RunGuarded(OnChange);
-}
-
 QRect ColorGrid::CellRect(int index) const {
     const int column = index % 4;
     const int row = index / 4;

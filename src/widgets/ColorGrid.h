@@ -19,14 +19,11 @@ public:
 
     int ForegroundIndex() const { return foreground_; }
     QColor ForegroundColor() const { return StandardColor(foreground_); }
-    // Sets the foreground cell from code; OnChange runs when it actually changes. A left click
-    // on a cell sets it and always runs OnChange.
-    void SetForegroundIndex(int index);
-
     // The rectangle of cell index (0..15) in widget coordinates.
     QRect CellRect(int index) const;
 
-    // Runs inside the command guard.
+    // Runs inside the command guard after every left click on a cell, also on the cell already
+    // chosen.
     std::function<void()> OnChange;
 
 protected:

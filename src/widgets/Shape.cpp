@@ -7,18 +7,8 @@ namespace lf {
 
 Shape::Shape(QWidget* parent) : QWidget(parent) {}
 
-void Shape::SetKind(Kind kind) {
-    kind_ = kind;
-    update();
-}
-
 void Shape::SetBrushColor(QColor color) {
     brush_ = color;
-    update();
-}
-
-void Shape::SetPenColor(QColor color) {
-    pen_ = color;
     update();
 }
 

@@ -12,9 +12,7 @@ public:
     enum class Kind { Rectangle, Ellipse };
     explicit Shape(QWidget* parent = nullptr);
 
-    void SetKind(Kind kind);
     void SetBrushColor(QColor color);
-    void SetPenColor(QColor color);
     Kind ShapeKind() const { return kind_; }
     QColor BrushColor() const { return brush_; }
     QColor PenColor() const { return pen_; }

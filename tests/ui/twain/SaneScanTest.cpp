@@ -2,6 +2,7 @@
 // command, the selection dialog, the source's window with its modes, resolution, feeder, Scan,
 // Cancel and Close, and the backend's simulated failures. Pages are compared with what
 // `scanimage` writes for the same settings.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -16,6 +17,7 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -163,11 +165,26 @@ Bitmap ReadPnm(const std::string& bytes) {
 
 class SaneScan : public ::testing::Test {
 protected:
+    // SANE's library and its test backend stay loaded to the end of the program, although the
+    // manager unloads them with itself, so that the sanitizer build's leak check at exit can name
+    // them: an unloaded library shows up as an unknown module, which no suppression matches.
+    // Loaded, they read SANE_CONFIG_DIR only once, so all tests of the program configure one
+    // folder.
+    static void SetUpTestSuite() {
+        void* sane = ::dlopen("libsane.so.1", RTLD_NOW | RTLD_NODELETE);
+        Dl_info info{};
+        if (sane != nullptr && ::dladdr(::dlsym(sane, "sane_init"), &info) != 0 &&
+            info.dli_fname != nullptr) {
+            const auto backends = std::filesystem::canonical(info.dli_fname).parent_path() / "sane";
+            ::dlopen((backends / "libsane-test.so.1").c_str(), RTLD_NOW | RTLD_NODELETE);
+        }
+        if (!saneConfig_) saneConfig_ = std::make_unique<test::TempDir>();
+        ::setenv("SANE_CONFIG_DIR", saneConfig_->path().c_str(), 1);
+    }
+    static std::filesystem::path Sane() { return saneConfig_->path(); }
     void SetUp() override {
         ResetDocument();
-        std::filesystem::create_directories(temp_.path() / "sane");
-        std::ofstream(temp_.path() / "sane" / "dll.conf") << "test\n";
-        ::setenv("SANE_CONFIG_DIR", (temp_.path() / "sane").c_str(), 1);
+        std::ofstream(Sane() / "dll.conf") << "test\n";
         ::setenv("XDG_CONFIG_HOME", (temp_.path() / "config").c_str(), 1);
         ::setenv("LUMAFORGE_TWAIN_DSM", LUMAFORGE_SANE_DSM, 1);
         Configure({});
@@ -180,7 +197,7 @@ protected:
     }
     // The test devices' start-up options; extra lines override them.
     void Configure(const std::vector<std::string>& extra) {
-        std::ofstream conf(temp_.path() / "sane" / "test.conf");
+        std::ofstream conf(Sane() / "test.conf");
         conf << "number_of_devices 2\nmode Gray\ndepth 8\nresolution 50\n"
                 "test-picture \"Color pattern\"\nbr_x 80.0\nbr_y 100.0\n";
         for (const std::string& line : extra) conf << line << "\n";
@@ -261,6 +278,7 @@ protected:
         watchdog_.start(5000);
     }
 
+    static inline std::unique_ptr<test::TempDir> saneConfig_;
     test::TempDir temp_;
     test::ScriptedDialogs dialogs_;
     std::unique_ptr<TMainForm> main_;
@@ -486,7 +504,7 @@ TEST_F(SaneScan, TheBackendsFailuresShowTheSourcesMessageAndThePictureStays) {
 }
 
 TEST_F(SaneScan, WithNoDeviceTheChoiceIsEmptyAndTheAcquisitionReportsIt) {
-    std::ofstream(temp_.path() / "sane" / "dll.conf") << "# no backends\n";
+    std::ofstream(Sane() / "dll.conf") << "# no backends\n";
     Start();
     user_.Then(
         "the selection dialog", [] { return Window("SelectSourceDialog") != nullptr; },
