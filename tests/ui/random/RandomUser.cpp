@@ -15,8 +15,10 @@
 // open. The action that started the scan finishes when the scan does.
 #include "RandomUser.h"
 
+#include <dlfcn.h>
 #include <execinfo.h>
 #include <gtest/gtest.h>
+#include <link.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
@@ -103,8 +105,6 @@
 #include "widgets/ColorGrid.h"
 #include "widgets/MenuBar.h"
 #include "widgets/ScrollBar.h"
-
-extern "C" void __sanitizer_set_death_callback(void (*callback)(void)) __attribute__((weak));
 
 namespace lf::test {
 
@@ -250,14 +250,37 @@ void OnFatalSignal(int signal) {
     ::raise(signal);
 }
 
+using DeathCallbackSetter = void (*)(void (*)(void));
+
+// Every loaded sanitizer runtime's own way to be told before it ends the process: with GCC the
+// address and the undefined-behaviour sanitizers are separate libraries, each with its own.
+std::vector<DeathCallbackSetter> SanitizerDeathCallbacks() {
+    std::vector<DeathCallbackSetter> setters;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            const std::string name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.find("libasan") == std::string::npos && name.find("libubsan") == std::string::npos)
+                return 0;
+            if (void* library = dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
+                if (void* setter = dlsym(library, "__sanitizer_set_death_callback"))
+                    static_cast<std::vector<DeathCallbackSetter>*>(data)->push_back(
+                        reinterpret_cast<DeathCallbackSetter>(setter));
+                dlclose(library);
+            }
+            return 0;
+        },
+        &setters);
+    return setters;
+}
+
 // Prints the seed and the last actions when the process dies: through the sanitizers' own
 // report where they run, else from the fatal signals.
 class CrashReport {
 public:
-    CrashReport() {
+    CrashReport() : setters_(SanitizerDeathCallbacks()) {
         reported = false;
-        if (&__sanitizer_set_death_callback != nullptr) {
-            __sanitizer_set_death_callback(ReportDying);
+        if (!setters_.empty()) {
+            for (DeathCallbackSetter set : setters_) set(ReportDying);
             return;
         }
         for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
@@ -270,11 +293,12 @@ public:
         }
     }
     ~CrashReport() {
-        if (&__sanitizer_set_death_callback != nullptr) __sanitizer_set_death_callback(nullptr);
+        for (DeathCallbackSetter set : setters_) set(nullptr);
         for (auto& [s, old] : previous_) sigaction(s, &old, nullptr);
     }
 
 private:
+    std::vector<DeathCallbackSetter> setters_;
     std::vector<std::pair<int, struct sigaction>> previous_;
 };
 
@@ -1628,14 +1652,17 @@ void RandomUser::WaitForCameraPicture() {
     WaitFor(shown, 3000);
 }
 
-// A scan that this action started runs to its end before the next action. (It is not cancelled
-// while it runs: SANE's test device cancels its reader thread asynchronously, and a cancellation
-// that lands in the reader's memory allocation leaves sane_cancel waiting for ever.)
+// A scan that this action started runs to its end, or is cancelled at once, before the next action.
 void RandomUser::FinishScan(Frame& f) {
     QPointer<QWidget> source = VisibleWindow("SourceForm");
     if (!source) return;
     QPointer<QPushButton> scan = source->findChild<QPushButton*>("ScanButton");
-    if (!scan || scan->isEnabled()) return;
+    QPushButton* cancel = source->findChild<QPushButton*>("CancelButton");
+    if (!scan || scan->isEnabled() || !cancel || !cancel->isEnabled()) return;
+    if (Chance(f.rng, 15)) {
+        Say(f, " | the scan is cancelled at once");
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    }
     if (!WaitFor([&] { return !source || !scan || scan->isEnabled() || !source->isVisible(); }, 20000))
         Fail("a scan did not end within 20 s");
     if (source && source->isVisible())
