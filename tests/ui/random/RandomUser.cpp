@@ -15,13 +15,7 @@
 // open. The action that started the scan finishes when the scan does.
 #include "RandomUser.h"
 
-#include <dlfcn.h>
-#include <execinfo.h>
 #include <gtest/gtest.h>
-#include <link.h>
-#include <pthread.h>
-#include <signal.h>
-#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -52,25 +46,22 @@
 #include <QUrl>
 #include <QWindow>
 #include <array>
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <random>
 #include <set>
 #include <sstream>
-#include <thread>
 #include <vector>
 
+#include "Corpus.h"
+#include "RunReport.h"
 #include "WriteWatch.h"
 #include "app/About.h"
 #include "app/CupsPrinter.h"
@@ -161,360 +152,6 @@ std::string Quoted(const std::string& text) {
 }
 std::string Str(const QString& text) { return text.toStdString(); }
 std::string Str(QPoint p) { return "(" + std::to_string(p.x()) + ", " + std::to_string(p.y()) + ")"; }
-
-// ---- The last actions, kept for the report of a failure, a hang or a crash. ----
-
-class ActionLog {
-public:
-    static constexpr size_t kKept = 50;
-
-    // Verbose: every action is printed as it happens, too.
-    void Reset(const std::string& header, bool verbose) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        verbose_ = verbose;
-        header_ = header;
-        entries_.clear();
-    }
-    void Begin(int index, const std::string& text) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (verbose_) std::printf("\n%s", text.c_str());
-        printing_ = index;
-        entries_.push_back({index, text});
-        if (entries_.size() > kKept) entries_.pop_front();
-    }
-    void Append(int index, const std::string& text) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (verbose_) {
-            if (index != printing_) std::printf("\n#%d (goes on)", index);
-            printing_ = index;
-            std::fputs(text.c_str(), stdout);
-        }
-        for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
-            if (it->index == index) {
-                it->text += text;
-                return;
-            }
-    }
-    std::string Recent() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return RecentUnlocked();
-    }
-    // For a process that is dying: no lock, no allocation beyond what the text already has.
-    void WriteRecent(int fd) const {
-        const std::string& header = header_;
-        Write(fd, "\n");
-        Write(fd, header);
-        Write(fd, "\nthe last actions:\n");
-        for (const Entry& e : entries_) {
-            Write(fd, e.text);
-            Write(fd, "\n");
-        }
-    }
-
-private:
-    struct Entry {
-        int index;
-        std::string text;
-    };
-    static void Write(int fd, const std::string& text) {
-        size_t done = 0;
-        while (done < text.size()) {
-            const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-            if (n <= 0) return;
-            done += size_t(n);
-        }
-    }
-    std::string RecentUnlocked() const {
-        std::string text = header_ + "\nthe last actions:\n";
-        for (const Entry& e : entries_) text += e.text + "\n";
-        return text;
-    }
-
-    mutable std::mutex mutex_;
-    std::string header_;
-    std::deque<Entry> entries_;
-    bool verbose_ = false;
-    int printing_ = 0;
-};
-
-ActionLog actionLog;
-std::atomic<bool> reported{false};
-
-void ReportDying() {
-    if (!reported.exchange(true)) actionLog.WriteRecent(2);
-}
-
-void OnFatalSignal(int signal) {
-    ReportDying();
-    ::signal(signal, SIG_DFL);
-    ::raise(signal);
-}
-
-using DeathCallbackSetter = void (*)(void (*)(void));
-
-// Every loaded sanitizer runtime's own way to be told before it ends the process: with GCC the
-// address and the undefined-behaviour sanitizers are separate libraries, each with its own.
-std::vector<DeathCallbackSetter> SanitizerDeathCallbacks() {
-    std::vector<DeathCallbackSetter> setters;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* data) {
-            const std::string name = info->dlpi_name ? info->dlpi_name : "";
-            if (name.find("libasan") == std::string::npos && name.find("libubsan") == std::string::npos)
-                return 0;
-            if (void* library = dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
-                if (void* setter = dlsym(library, "__sanitizer_set_death_callback"))
-                    static_cast<std::vector<DeathCallbackSetter>*>(data)->push_back(
-                        reinterpret_cast<DeathCallbackSetter>(setter));
-                dlclose(library);
-            }
-            return 0;
-        },
-        &setters);
-    return setters;
-}
-
-// Prints the seed and the last actions when the process dies: through the sanitizers' own
-// report where they run, else from the fatal signals.
-class CrashReport {
-public:
-    CrashReport() : setters_(SanitizerDeathCallbacks()) {
-        reported = false;
-        if (!setters_.empty()) {
-            for (DeathCallbackSetter set : setters_) set(ReportDying);
-            return;
-        }
-        for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
-            struct sigaction action {};
-            action.sa_handler = OnFatalSignal;
-            sigemptyset(&action.sa_mask);
-            struct sigaction old {};
-            sigaction(s, &action, &old);
-            previous_.push_back({s, old});
-        }
-    }
-    ~CrashReport() {
-        for (DeathCallbackSetter set : setters_) set(nullptr);
-        for (auto& [s, old] : previous_) sigaction(s, &old, nullptr);
-    }
-
-private:
-    std::vector<DeathCallbackSetter> setters_;
-    std::vector<std::pair<int, struct sigaction>> previous_;
-};
-
-void PrintStack(int) {
-    static const char heading[] = "\nwhere the event loop's thread is stuck:\n";
-    ::write(2, heading, sizeof heading - 1);
-    void* frames[64];
-    backtrace_symbols_fd(frames, backtrace(frames, 64), 2);
-}
-
-// Aborts the process when one action takes longer than the limit: the event loop no longer
-// answers, and nothing but the report (and where the thread is stuck) can be done.
-class Watchdog {
-public:
-    explicit Watchdog(double seconds)
-        : limit_(std::chrono::duration<double>(seconds)), looper_(pthread_self()) {
-        Beat();
-        struct sigaction action {};
-        action.sa_handler = PrintStack;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGUSR2, &action, &previous_);
-        thread_ = std::thread([this] { Watch(); });
-    }
-    ~Watchdog() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_all();
-        thread_.join();
-        sigaction(SIGUSR2, &previous_, nullptr);
-    }
-    void Beat() { last_.store(Clock::now().time_since_epoch().count()); }
-
-private:
-    void Watch() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        while (!wake_.wait_for(lock, std::chrono::milliseconds(200), [this] { return stop_; })) {
-            const Clock::time_point last{Clock::duration(last_.load())};
-            if (Clock::now() - last < limit_) continue;
-            if (!reported.exchange(true)) {
-                std::fprintf(stderr, "\nrandom user: an action has not finished after %.0f s\n%s",
-                             limit_.count(), actionLog.Recent().c_str());
-                std::fflush(stderr);
-                pthread_kill(looper_, SIGUSR2);
-                std::this_thread::sleep_for(std::chrono::seconds(1));
-            }
-            std::abort();
-        }
-    }
-
-    std::chrono::duration<double> limit_;
-    pthread_t looper_;
-    struct sigaction previous_ {};
-    std::atomic<Clock::rep> last_{0};
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool stop_ = false;
-    std::thread thread_;
-};
-
-// QTest warns of every click a widget does not take (a label, a disabled window), and the
-// offscreen platform of every raise and grab it cannot do; a random user makes thousands of those.
-class QuietUnacceptedInput {
-public:
-    QuietUnacceptedInput() { previous_ = qInstallMessageHandler(Handler); }
-    ~QuietUnacceptedInput() { qInstallMessageHandler(previous_); }
-
-private:
-    static void Handler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-        if (message.contains("not accepted by receiving widget") ||
-            message.startsWith("This plugin does not support"))
-            return;
-        if (previous_) previous_(type, context, message);
-    }
-    static inline QtMessageHandler previous_ = nullptr;
-};
-
-// ---- The files a user picks in the dialogs. ----
-
-struct SaveName {
-    std::string typed;
-    std::string written;  // the name the program gives it (the default extension added)
-};
-
-struct Corpus {
-    std::vector<std::string> pictures;  // to open: good, damaged, refused, missing, a folder
-    std::vector<SaveName> pictureSaves;
-    std::vector<std::string> filters;  // filter files to load
-    std::vector<std::string> filterSaves;
-    std::vector<std::string> parameters;  // the command line's first parameter
-};
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-}
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-Corpus MakeCorpus(const fs::path& root) {
-    Corpus c;
-    const fs::path pictures = root / "pictures";
-    const fs::path saved = root / "saved";
-    const fs::path filters = root / "filters";
-    const fs::path savedFilters = root / "saved-filters";
-    for (const fs::path& folder : {pictures, saved, filters, savedFilters}) fs::create_directories(folder);
-
-    auto good = [&](const std::string& name, const Bitmap& picture) {
-        const std::string path = (pictures / name).string();
-        if (name.ends_with(".jpg") || name.ends_with(".JPG"))
-            SaveJpegFile(picture, path);
-        else
-            SaveBmpFile(picture, path);
-        c.pictures.push_back(path);
-        return path;
-    };
-    const std::string small = good("small.bmp", RandomPicture(64, 48, 1));
-    good("wide.bmp", RandomPicture(300, 40, 2));
-    good("tall.bmp", RandomPicture(20, 180, 3));
-    good("pixel.bmp", RandomPicture(1, 1, 4));
-    good("row.bmp", RandomPicture(200, 1, 5));
-    good("flat.bmp", SolidPicture(50, 40, RGB(90, 140, 200)));
-    const std::string photo = good("photo.jpg", RandomPicture(120, 90, 6));
-    good("GRADIENT.JPG", RandomPicture(80, 60, 7));
-    good("spazio e città.bmp", RandomPicture(33, 21, 8));
-
-    auto damaged = [&](const std::string& name, const std::string& bytes) {
-        WriteBytes(pictures / name, bytes);
-        c.pictures.push_back((pictures / name).string());
-    };
-    const std::string smallBytes = ReadBytes(small);
-    const std::string photoBytes = ReadBytes(photo);
-    damaged("truncated.bmp", smallBytes.substr(0, 70));
-    damaged("garbage.bmp", "BM this is no bitmap");
-    damaged("empty.bmp", "");
-    std::string huge = smallBytes.substr(0, 54);
-    for (int at : {18, 22}) {  // 60000 × 60000 declared, a few bytes given
-        huge[size_t(at)] = char(0x60);
-        huge[size_t(at + 1)] = char(0xEA);
-        huge[size_t(at + 2)] = 0;
-        huge[size_t(at + 3)] = 0;
-    }
-    damaged("huge.bmp", huge + std::string(64, '\x7f'));
-    damaged("truncated.jpg", photoBytes.substr(0, photoBytes.size() / 2));
-    damaged("garbage.jpg", "\xFF\xD8\xFF\xE0 not a JPEG at all");
-    damaged("picture.png", smallBytes);  // a good picture under a name the program refuses
-    damaged("photo.jpeg", photoBytes);
-    damaged("notes.txt", "words");
-    fs::create_directories(pictures / "folder.bmp");
-    c.pictures.push_back((pictures / "folder.bmp").string());
-    c.pictures.push_back((pictures / "missing.bmp").string());
-    c.pictures.push_back((pictures / "nowhere" / "missing.jpg").string());
-
-    // A few of the shared conformance and damaged files, read where they are.
-    if (const fs::path shared = TestDataDir(); !shared.empty())
-        for (const char* name :
-             {"bmpsuite/g/pal8.bmp", "bmpsuite/g/rgb16-565.bmp", "bmpsuite/g/pal4rle.bmp",
-              "bmpsuite/g/pal1.bmp", "bmpsuite/q/rgb32fakealpha.bmp", "bmpsuite/q/pal8rlecut.bmp",
-              "bmpsuite/b/badrle.bmp", "bmpsuite/b/shortfile.bmp", "bmpsuite/b/badwidth.bmp",
-              "jpeg/testorig.jpg", "jpeg/testimgari.jpg"})
-            if (fs::is_regular_file(shared / name)) c.pictures.push_back((shared / name).string());
-
-    auto save = [&](const std::string& typed, const std::string& written) {
-        c.pictureSaves.push_back({(saved / typed).string(), (saved / written).string()});
-    };
-    save("a.bmp", "a.bmp");
-    save("b.jpg", "b.jpg");
-    save("senza estensione", "senza estensione.bmp");
-    save("MAIUSCOLO.BMP", "MAIUSCOLO.BMP");
-    save("città.jpg", "città.jpg");
-    save("refused.png", "refused.png");
-    save("exists.bmp", "exists.bmp");
-    SaveBmpFile(RandomPicture(5, 5, 9), (saved / "exists.bmp").string());
-    save("nowhere/x.bmp", "nowhere/x.bmp");
-    fs::create_directories(saved / "folder.bmp");
-    save("folder.bmp", "folder.bmp");
-    // What was saved may be opened again.
-    for (const SaveName& s : c.pictureSaves) c.pictures.push_back(s.written);
-
-    auto filter = [&](const std::string& name, const std::string& bytes) {
-        WriteBytes(filters / name, bytes);
-        c.filters.push_back((filters / name).string());
-    };
-    filter("negativo.fil", "255-R1\r\n255-G1\r\n255-B1\r\n");
-    filter("grigio.fil", "(R1+G1+B1)/3\r\n(R1+G1+B1)/3\r\n(R1+G1+B1)/3\r\n");
-    filter("identita.fil", "R1\r\nG1\r\nB1\r\n");
-    filter("due-righe.fil", "255-R1\r\nG1\r\n");
-    filter("divisione.fil", "R1/0\r\nG1\r\nB1\r\n");
-    filter("radici.fil", "SQRT(R1-128)\r\nLN(G1)\r\nB1^0.5*16\r\n");
-    std::string longFormula = "R1";
-    for (int i = 0; i < 40; ++i) longFormula += "+SIN(" + std::to_string(i) + ")*0";
-    filter("lungo.fil", longFormula + "\r\nG1\r\nABS(B1-255)\r\n");
-    filter("vuoto.fil", "");
-    filter("binario.fil", std::string("\x00\xff\r\n\x01\x02\x03\r\n", 8) + "\x80\x81\x82\r\n");
-    filter("senza-a-capo.fil", "R1*2\nG1/2\nB1");
-    c.filters.push_back((filters / "negativo").string());  // typed without its extension
-    c.filters.push_back((filters / "assente.fil").string());
-    c.filters.push_back((filters / "folder.fil").string());
-    fs::create_directories(filters / "folder.fil");
-    for (const char* name : {"nuovo.fil", "senza estensione", "nowhere/x.fil"})
-        c.filterSaves.push_back((savedFilters / name).string());
-    WriteBytes(savedFilters / "esiste.fil", "R1\r\nG1\r\nB1\r\n");
-    c.filterSaves.push_back((savedFilters / "esiste.fil").string());
-    for (const std::string& s : c.filterSaves) c.filters.push_back(s);
-
-    c.parameters = {small,
-                    photo,
-                    (pictures / "wide.bmp").string(),
-                    (pictures / "garbage.bmp").string(),
-                    (pictures / "picture.png").string(),
-                    (pictures / "missing.bmp").string(),
-                    (pictures / "folder.bmp").string()};
-    return c;
-}
 
 // ---- The windows as a user finds them. ----
 
@@ -696,6 +333,12 @@ namespace {
 
 class RandomUser;
 
+// One scheduler for every run of the process: libcups keeps the first server it was pointed at.
+PrivateCups& SharedCups() {
+    static PrivateCups cups;
+    return cups;
+}
+
 // The boxes and file dialogs, answered from the current action's generator and the corpus, and
 // every text shown recorded.
 class AnsweringDialogs final : public ScriptedDialogs {
@@ -779,10 +422,10 @@ private:
     AnsweringDialogs dialogs_;
     QtClipboard clipboard_;
     Clipboard* previousClipboard_ = nullptr;
-    std::unique_ptr<PrivateCups> cups_;
     std::unique_ptr<CupsPrinter> cupsPrinter_;
     std::unique_ptr<RecordingPrinter> recordingPrinter_;
     Printer* previousPrinter_ = nullptr;
+    std::optional<std::string> previousConfig_;
     std::optional<ProgramForms> forms_;
     QObject connections_;
 
@@ -827,15 +470,19 @@ RandomUser::RandomUser(const RandomUserSettings& settings, const fs::path& folde
                "number_of_devices 2\nmode Color\ndepth 8\nresolution 50\ntest-picture \"Color pattern\"\n"
                "br_x 40.0\nbr_y 30.0\n");
     ::setenv("SANE_CONFIG_DIR", sane.c_str(), 1);
+    // The scanner chosen is remembered in the configuration folder: each run starts without one.
+    if (const char* config = std::getenv("XDG_CONFIG_HOME")) previousConfig_ = config;
+    ::setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
     ::setenv("LUMAFORGE_TWAIN_DSM", LUMAFORGE_SANE_DSM, 1);
     ::setenv(kTestCameraVariable, kCameraSize, 1);
-    cups_ = std::make_unique<PrivateCups>();
-    if (cups_->Running()) {
-        cups_->AddQueue("Lumaforge_Random", true);
+    PrivateCups& cups = SharedCups();
+    if (cups.Running()) {
+        cups.Reset();
+        cups.AddQueue("Lumaforge_Random", true);
         cupsPrinter_ = std::make_unique<CupsPrinter>();
         previousPrinter_ = InstallPrinter(cupsPrinter_.get());
     } else {
-        std::printf("random user: printing to a recording printer, as %s\n", cups_->Why().c_str());
+        std::printf("random user: printing to a recording printer, as %s\n", cups.Why().c_str());
         recordingPrinter_ = std::make_unique<RecordingPrinter>();
     }
     previousClipboard_ = InstallClipboard(&clipboard_);
@@ -860,9 +507,12 @@ RandomUser::~RandomUser() {
     if (cupsPrinter_) InstallPrinter(previousPrinter_);
     recordingPrinter_.reset();
     cupsPrinter_.reset();
-    cups_.reset();
     ::unsetenv("LUMAFORGE_TWAIN_DSM");
     ::unsetenv(kTestCameraVariable);
+    if (previousConfig_)
+        ::setenv("XDG_CONFIG_HOME", previousConfig_->c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
 }
 
 // ---- The program. ----
@@ -876,8 +526,8 @@ void RandomUser::Start(const std::optional<std::string>& parameter) {
     std::error_code error;
     model_.file = parameter && fs::is_regular_file(*parameter, error) ? *parameter : "";
     const int index = actions_;
-    actionLog.Begin(index,
-                    "   the program starts" + (parameter ? " with " + Quoted(*parameter) : std::string()));
+    TheActionLog().Begin(
+        index, "   the program starts" + (parameter ? " with " + Quoted(*parameter) : std::string()));
     const size_t firstMessage = dialogs_.shown.size();
     QStringList parameters;
     if (parameter) parameters << QFile::decodeName(QByteArray::fromStdString(*parameter));
@@ -886,7 +536,7 @@ void RandomUser::Start(const std::optional<std::string>& parameter) {
     Watch();
     Settle();
     for (size_t i = firstMessage; i < dialogs_.shown.size(); ++i)
-        actionLog.Append(index, " | box: " + Quoted(dialogs_.shown[i].text));
+        TheActionLog().Append(index, " | box: " + Quoted(dialogs_.shown[i].text));
     model_.arrived = !MainBitmap.Empty();
     model_.lastPicture = MainBitmap;
     Frame start;
@@ -931,7 +581,7 @@ RandomUserOutcome RandomUser::Play() {
            << " (replay with LUMAFORGE_RANDOM_SEED=" << settings_.seed << ")";
     const char* verbose = std::getenv("LUMAFORGE_RANDOM_VERBOSE");
     verbose_ = verbose != nullptr && *verbose != '\0' && *verbose != '0';
-    actionLog.Reset(header.str(), verbose_);
+    TheActionLog().Reset(header.str(), verbose_, settings_.keepLog);
     std::printf("%s, up to %d actions in %.0f s\n", header.str().c_str(), settings_.actions,
                 settings_.seconds);
     std::fflush(stdout);
@@ -965,8 +615,10 @@ RandomUserOutcome RandomUser::Play() {
     outcome.actions = actions_;
     outcome.seconds = std::chrono::duration<double>(Clock::now() - started_).count();
     outcome.failure = failure_;
+    if (settings_.keepLog) outcome.log = TheActionLog().All();
     std::string windows;
     for (const std::string& w : windowsSeen_) windows += " " + w;
+    if (verbose_) std::printf("\n");
     std::printf("random user: %d actions in %.1f s; windows used:%s; %zu menu items run\n", actions_,
                 outcome.seconds, windows.c_str(), itemsRun_.size());
     Stop();
@@ -1014,8 +666,8 @@ void RandomUser::Step() {
     f.selection = SelRect;
     f.runnable = Runnable();
     f.firstMessage = dialogs_.shown.size();
-    actionLog.Begin(f.index,
-                    "#" + std::to_string(f.index) + (frames_.size() > 1 ? " (inside the scan)" : ""));
+    TheActionLog().Begin(f.index,
+                         "#" + std::to_string(f.index) + (frames_.size() > 1 ? " (inside the scan)" : ""));
     for (QWidget* w : VisibleWindows()) windowsSeen_.insert(Str(w->objectName()));
     if (verbose_) {
         // What is on the screen as the action begins: two runs of one seed show the same.
@@ -1611,7 +1263,7 @@ QWidget* RandomUser::Guard(Frame& f, QWidget* target) {
     return target;
 }
 
-void RandomUser::Say(Frame& f, const std::string& text) { actionLog.Append(f.index, text); }
+void RandomUser::Say(Frame& f, const std::string& text) { TheActionLog().Append(f.index, text); }
 
 // Delivers what the action posted (a window's activation, a dropped file's opening, the scanner's
 // notices) before anything else happens.
@@ -1846,13 +1498,15 @@ void RandomUser::Check(Frame& f) {
 
 void RandomUser::Fail(const std::string& what) {
     if (!failure_.empty()) return;
-    std::string shown;
+    std::ostringstream text;
+    text << "random user, action #" << actions_ << ": " << what << "\nwindows shown:";
     for (QWidget* w : VisibleWindows())
-        shown += " " + Str(w->objectName()) + (w->isEnabled() ? "" : " (disabled)");
-    failure_ = "random user, action #" + std::to_string(actions_) + ": " + what + "\nwindows shown:" + shown +
-               (QApplication::activeModalWidget() ? " (a modal one open)" : "") + "\n" + actionLog.Recent() +
-               "replay: LUMAFORGE_RANDOM_SEED=" + std::to_string(settings_.seed) +
-               " LUMAFORGE_RANDOM_ACTIONS=" + std::to_string(actions_) + "\n";
+        text << " " << Str(w->objectName()) << (w->isEnabled() ? "" : " (disabled)");
+    if (QApplication::activeModalWidget()) text << " (a modal one open)";
+    text << "\n"
+         << TheActionLog().Recent() << "replay: LUMAFORGE_RANDOM_SEED=" << settings_.seed
+         << " LUMAFORGE_RANDOM_ACTIONS=" << actions_ << "\n";
+    failure_ = text.str();
 }
 
 // ---- The dialogs' answers. ----

@@ -16,6 +16,8 @@ struct RandomUserSettings {
     // An action that has not finished after this many seconds is a hang: the seed and the last
     // actions are printed and the process aborts.
     double hangSeconds = 0;
+    // Every action's line is kept for the outcome, not only the last ones.
+    bool keepLog = false;
 };
 
 // The defaults given, overridden by LUMAFORGE_RANDOM_SEED (a number, or "random" for one drawn
@@ -27,6 +29,8 @@ struct RandomUserOutcome {
     double seconds = 0;
     // Empty when every check held; else what broke, with the seed and the last actions.
     std::string failure;
+    // Every action with what it met, when the settings asked to keep them.
+    std::string log;
 };
 
 // Plays one run against freshly made forms and tears them down again. Needs the QApplication.
