@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -80,6 +81,10 @@ TMainForm::TMainForm(const QStringList& parameters, QWidget* parent) : QMainWind
     scrollArea_->setWidget(canvas_);
     setCentralWidget(scrollArea_);
     setAcceptDrops(true);
+    // Only closing this window ends the program (closeEvent). While retouching hides it, the
+    // toolkit would otherwise end the program as soon as any other window closed last: the About
+    // box, or the scanner's window at the end of a scan.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
 
     SetDocumentView(this);
     // The window redraws when a box that covered it closes.
