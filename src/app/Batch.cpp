@@ -66,8 +66,6 @@ std::string WithoutSpaces(std::string s) {
 }
 
 void PrintHelp(std::ostream& out) {
-    const std::string sizes =
-        "(" + std::to_string(kResizeMinSide) + " to " + std::to_string(kResizeMaxSide) + " pixels)";
     out << "Usage: lumaforge-batch INPUT OUTPUT [STEP ...]\n"
            "\n"
            "Opens INPUT (a .bmp or .jpg file), runs the steps in order exactly as the menu\n"
@@ -81,8 +79,10 @@ void PrintHelp(std::ostream& out) {
            "  --custom REXPR GEXPR BEXPR      apply a custom filter (spaces are removed)\n"
            "  --filter FILE                   apply the custom filter of a .fil file as its window does\n"
            "  --feather R G B                 fade the selection toward colour (R, G, B) through an ellipse\n"
-        << "  --resize WIDTH HEIGHT           resize " << sizes << ", smoothing an enlargement\n"
-        << "  --resize-plain WIDTH HEIGHT     resize " << sizes << " by nearest neighbour only\n";
+        << "  --resize WIDTH HEIGHT           resize (" << kResizeMinSide << " to " << kResizeMaxSide
+        << " pixels), smoothing an enlargement\n"
+        << "  --resize-plain WIDTH HEIGHT     resize (" << kResizeMinSide << " to " << kResizeMaxSide
+        << " pixels) by nearest neighbour only\n";
     for (const NamedCommand& c : HeadlessCommands())
         out << "  " << c.component << std::string(c.component.size() < 32 ? 32 - c.component.size() : 1, ' ')
             << c.caption << '\n';
