@@ -22,22 +22,18 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCursor>
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTest>
@@ -50,7 +46,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -63,14 +58,12 @@
 #include "Corpus.h"
 #include "RunReport.h"
 #include "WriteWatch.h"
-#include "app/About.h"
 #include "app/CupsPrinter.h"
 #include "app/Custom.h"
 #include "app/Geometry.h"
 #include "app/Main.h"
 #include "app/MenuTable.h"
 #include "app/Palette.h"
-#include "app/Print.h"
 #include "app/QtClipboard.h"
 #include "app/Resize.h"
 #include "app/Zoom.h"
@@ -81,11 +74,9 @@
 #include "document/Document.h"
 #include "document/ExchangeFiles.h"
 #include "filters/FilterCommands.h"
-#include "platform/BmpCodec.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
-#include "platform/JpegCodec.h"
 #include "retouch/Retouch.h"
 #include "support/Forms.h"
 #include "support/PrivateCups.h"
@@ -408,7 +399,7 @@ private:
     void Fired(const std::string& name);
     std::map<std::string, bool> Runnable() const;
     void Update(Frame& f);
-    void Check(Frame& f);
+    void Check();
     void Fail(const std::string& what);
     std::string Expected(const char* what, const std::string& expected, const std::string& seen) const;
 
@@ -539,9 +530,7 @@ void RandomUser::Start(const std::optional<std::string>& parameter) {
         TheActionLog().Append(index, " | box: " + Quoted(dialogs_.shown[i].text));
     model_.arrived = !MainBitmap.Empty();
     model_.lastPicture = MainBitmap;
-    Frame start;
-    start.index = index;
-    Check(start);
+    Check();
 }
 
 void RandomUser::Stop() {
@@ -609,6 +598,7 @@ RandomUserOutcome RandomUser::Play() {
                                   : std::nullopt);
     }
     tick_.stop();
+    const double longest = watchdog_->LongestGap();
     watchdog_.reset();
 
     RandomUserOutcome outcome;
@@ -619,8 +609,9 @@ RandomUserOutcome RandomUser::Play() {
     std::string windows;
     for (const std::string& w : windowsSeen_) windows += " " + w;
     if (verbose_) std::printf("\n");
-    std::printf("random user: %d actions in %.1f s; windows used:%s; %zu menu items run\n", actions_,
-                outcome.seconds, windows.c_str(), itemsRun_.size());
+    std::printf(
+        "random user: %d actions in %.1f s (the longest %.2f s); windows used:%s; %zu menu items run\n",
+        actions_, outcome.seconds, longest, windows.c_str(), itemsRun_.size());
     Stop();
     return outcome;
 }
@@ -693,7 +684,7 @@ void RandomUser::Step() {
         Say(f, " | the picture is now " + std::to_string(MainBitmap.Width()) + " x " +
                    std::to_string(MainBitmap.Height()));
     Update(f);
-    Check(f);
+    Check();
     model_.lastPicture = MainBitmap;
     if (frames_.size() == 1) {
         dialogs_.shown.clear();
@@ -1315,8 +1306,8 @@ void RandomUser::FinishScan(Frame& f) {
         Say(f, " | the scan is cancelled at once");
         QTest::mouseClick(cancel, Qt::LeftButton);
     }
-    if (!WaitFor([&] { return !source || !scan || scan->isEnabled() || !source->isVisible(); }, 20000))
-        Fail("a scan did not end within 20 s");
+    if (!WaitFor([&] { return !source || !scan || scan->isEnabled() || !source->isVisible(); }, 8000))
+        Fail("a scan did not end within 8 s");
     if (source && source->isVisible())
         if (auto* status = source->findChild<QLabel*>("StatusLabel"))
             Say(f, " | scanner: " + Quoted(Str(status->text())));
@@ -1430,8 +1421,7 @@ std::string RandomUser::Expected(const char* what, const std::string& expected,
     return std::string(what) + " expected " + expected + ", shown " + seen;
 }
 
-void RandomUser::Check(Frame& f) {
-    (void)f;
+void RandomUser::Check() {
     if (!MainForm) return;
     if (!model_.running) {
         if (MainForm->isVisible()) Fail("the program was left, yet the main window is still shown");

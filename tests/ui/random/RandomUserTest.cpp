@@ -10,7 +10,7 @@ namespace {
 
 TEST(RandomUser, PlaysTheWholeProgramAndEveryCheckHolds) {
     const RandomUserSettings settings = RandomUserSettingsFromEnvironment(
-        {.seed = 20261211, .actions = 500, .seconds = 240, .hangSeconds = 30});
+        {.seed = 20261211, .actions = 500, .seconds = 240, .hangSeconds = 10});
     const RandomUserOutcome outcome = PlayRandomUser(settings);
     EXPECT_TRUE(outcome.failure.empty()) << outcome.failure;
 }
@@ -19,7 +19,7 @@ TEST(RandomUser, PlaysTheWholeProgramAndEveryCheckHolds) {
 // time: a failure found by a seed is found again by it.
 TEST(RandomUserReplay, OneSeedPlaysTheSameRunTwice) {
     const RandomUserSettings settings{
-        .seed = 6, .actions = 250, .seconds = 240, .hangSeconds = 30, .keepLog = true};
+        .seed = 6, .actions = 250, .seconds = 240, .hangSeconds = 10, .keepLog = true};
     const RandomUserOutcome first = PlayRandomUser(settings);
     ASSERT_TRUE(first.failure.empty()) << first.failure;
     const RandomUserOutcome second = PlayRandomUser(settings);

@@ -143,7 +143,7 @@ CrashReport::~CrashReport() {
 }
 
 Watchdog::Watchdog(double seconds) : limit_(std::chrono::duration<double>(seconds)), looper_(pthread_self()) {
-    Beat();
+    last_.store(Clock::now().time_since_epoch().count());
     struct sigaction action {};
     action.sa_handler = PrintStack;
     sigemptyset(&action.sa_mask);
@@ -161,7 +161,11 @@ Watchdog::~Watchdog() {
     sigaction(SIGUSR2, &previous_, nullptr);
 }
 
-void Watchdog::Beat() { last_.store(Clock::now().time_since_epoch().count()); }
+void Watchdog::Beat() {
+    const Clock::rep now = Clock::now().time_since_epoch().count();
+    const Clock::rep last = last_.exchange(now);
+    if (last != 0 && now - last > longest_.load()) longest_.store(now - last);
+}
 
 void Watchdog::Watch() {
     std::unique_lock<std::mutex> lock(mutex_);

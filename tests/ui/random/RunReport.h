@@ -75,6 +75,10 @@ public:
     ~Watchdog();
     // The action under way has made progress (begun or ended).
     void Beat();
+    // The longest time between two beats so far, in seconds.
+    double LongestGap() const {
+        return std::chrono::duration<double>(Clock::duration(longest_.load())).count();
+    }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -84,6 +88,7 @@ private:
     pthread_t looper_;
     struct sigaction previous_ {};
     std::atomic<Clock::rep> last_{0};
+    std::atomic<Clock::rep> longest_{0};
     std::mutex mutex_;
     std::condition_variable wake_;
     bool stop_ = false;
