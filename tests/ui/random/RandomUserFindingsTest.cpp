@@ -119,13 +119,15 @@ TEST_F(WhileRetouching, AScanEndsAndTheProgramGoesOn) {
     environment.Set("LUMAFORGE_TWAIN_DSM", LUMAFORGE_SANE_DSM);
 
     // Each step once its window is there, from inside the scan command's own event loops.
-    enum { Choosing, Retouching, Closing, Done } step = Choosing;
+    enum { Choosing, Retouching, Closing, Done, NoDevice } step = Choosing;
     QTimer user;
     user.setInterval(2);
     QObject::connect(&user, &QTimer::timeout, [&] {
         if (step == Choosing && Window("SelectSourceDialog")) {
-            step = Retouching;
-            QTest::mouseClick(Window("SelectSourceDialog")->findChild<QPushButton*>("OKButton"),
+            QWidget* dialog = Window("SelectSourceDialog");
+            const bool device = dialog->findChild<QListWidget*>("SourceList")->count() > 0;
+            step = device ? Retouching : NoDevice;
+            QTest::mouseClick(dialog->findChild<QPushButton*>(device ? "OKButton" : "CancelButton"),
                               Qt::LeftButton);
         } else if (step == Retouching && Window("SourceForm")) {
             step = Closing;
@@ -141,6 +143,7 @@ TEST_F(WhileRetouching, AScanEndsAndTheProgramGoesOn) {
     });
     InTheEventLoop([&] { Choose("ScanMenu"); });
     user.stop();
+    if (step == NoDevice) GTEST_SKIP() << "SANE's test device is missing (install libsane1)";
     ASSERT_EQ(step, Done);
     ExpectTheProgramGoesOn();
 }
