@@ -5,10 +5,11 @@
 // button on every window, typing, keys, closing windows and dropping files. After each action
 // the model of what a user can rely on is checked against what the program shows.
 //
-// Each action draws its own generator from the run's one, so the n-th action of a seed is the
-// same whatever the ones before it met. Waiting is deterministic too: an action that starts a
-// scan waits for its end, one near a running camera waits for its first picture, and the
-// events an action posts are delivered before the next one.
+// Each action draws its own generator from the run's one, so the n-th action of a seed draws the
+// same numbers however many the ones before it used; what it does with them depends only on what
+// the program shows. Waiting is deterministic too: an action that starts a scan waits for its
+// end, one near a running camera waits for its first picture, a button clicked by its shortcut is
+// waited for, and the events an action posts are delivered before the next one.
 //
 // The scan command runs event loops of its own (the device choice, the scanner's window); the
 // actions go on inside them, as a user goes on using the program while the scanner's window is

@@ -11,6 +11,9 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/About.h"
 #include "app/Main.h"
@@ -94,24 +97,37 @@ TEST_F(WhileRetouching, AScanEndsAndTheProgramGoesOn) {
     fs::create_directories(temp_.path() / "sane");
     std::ofstream(temp_.path() / "sane" / "dll.conf") << "test\n";
     std::ofstream(temp_.path() / "sane" / "test.conf") << "resolution 25\nbr_x 20.0\nbr_y 20.0\n";
-    ::setenv("SANE_CONFIG_DIR", (temp_.path() / "sane").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (temp_.path() / "config").c_str(), 1);
-    ::setenv("LUMAFORGE_TWAIN_DSM", LUMAFORGE_SANE_DSM, 1);
-    struct Forget {
-        ~Forget() {
-            TWAIN_ForgetSession();
-            ::unsetenv("LUMAFORGE_TWAIN_DSM");
+    // SANE's test scanner, and the scanner's choice remembered in a folder of the test's own.
+    struct Environment {
+        std::vector<std::pair<const char*, std::optional<std::string>>> previous;
+        void Set(const char* name, const std::string& value) {
+            const char* old = std::getenv(name);
+            previous.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+            ::setenv(name, value.c_str(), 1);
         }
-    } forget;
+        ~Environment() {
+            TWAIN_ForgetSession();
+            for (const auto& [name, value] : previous)
+                if (value)
+                    ::setenv(name, value->c_str(), 1);
+                else
+                    ::unsetenv(name);
+        }
+    } environment;
+    environment.Set("SANE_CONFIG_DIR", (temp_.path() / "sane").string());
+    environment.Set("XDG_CONFIG_HOME", (temp_.path() / "config").string());
+    environment.Set("LUMAFORGE_TWAIN_DSM", LUMAFORGE_SANE_DSM);
 
     // Each step once its window is there, from inside the scan command's own event loops.
-    enum { Choosing, Retouching, Closing, Done } step = Choosing;
+    enum { Choosing, Retouching, Closing, Done, NoDevice } step = Choosing;
     QTimer user;
     user.setInterval(2);
     QObject::connect(&user, &QTimer::timeout, [&] {
         if (step == Choosing && Window("SelectSourceDialog")) {
-            step = Retouching;
-            QTest::mouseClick(Window("SelectSourceDialog")->findChild<QPushButton*>("OKButton"),
+            QWidget* dialog = Window("SelectSourceDialog");
+            const bool device = dialog->findChild<QListWidget*>("SourceList")->count() > 0;
+            step = device ? Retouching : NoDevice;
+            QTest::mouseClick(dialog->findChild<QPushButton*>(device ? "OKButton" : "CancelButton"),
                               Qt::LeftButton);
         } else if (step == Retouching && Window("SourceForm")) {
             step = Closing;
@@ -127,6 +143,7 @@ TEST_F(WhileRetouching, AScanEndsAndTheProgramGoesOn) {
     });
     InTheEventLoop([&] { Choose("ScanMenu"); });
     user.stop();
+    if (step == NoDevice) GTEST_SKIP() << "SANE's test device is missing (install libsane1)";
     ASSERT_EQ(step, Done);
     ExpectTheProgramGoesOn();
 }
