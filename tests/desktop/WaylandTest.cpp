@@ -15,7 +15,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -27,6 +26,16 @@
 
 namespace lf {
 namespace {
+
+// The display in weston's "xserver listening on display :N" line, or "" before that line.
+std::string ListeningDisplay(const std::string& log) {
+    const std::string line = "xserver listening on display :";
+    const size_t at = log.find(line);
+    if (at == std::string::npos) return "";
+    size_t end = at + line.size();
+    while (end < log.size() && log[end] >= '0' && log[end] <= '9') ++end;
+    return end == at + line.size() ? "" : log.substr(at + line.size() - 1, end - (at + line.size() - 1));
+}
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -170,17 +179,16 @@ protected:
             folder_->path(), folder_->path() / "weston.out");
         // The log names the X display once Xwayland's sockets listen; Xwayland itself starts when
         // the first X client comes.
-        const std::regex listening("xserver listening on display (:[0-9]+)");
-        std::smatch match;
-        std::string text;
+        std::string text, display;
         const bool ready = WaitFor(
             [&] {
                 text = ReadFile(log);
-                return std::regex_search(text, match, listening) || !weston_->Running();
+                display = ListeningDisplay(text);
+                return !display.empty() || !weston_->Running();
             },
             20s);
         if (ready && weston_->Running()) {
-            display_ = match[1];
+            display_ = display;
             return;
         }
         why_ = "weston did not start with Xwayland: " + text + weston_->Output();
