@@ -20,10 +20,10 @@
 #include "Photo.h"
 #include "WindowBench.h"
 #include "app/Forms.h"
-#include "app/Geometry.h"
 #include "app/Main.h"
 #include "document/Document.h"
 #include "filters/FilterCommands.h"
+#include "filters/Geometry.h"
 #include "platform/Cursor.h"
 
 namespace {

@@ -12,8 +12,8 @@
 
 #include "BenchSupport.h"
 #include "Photo.h"
-#include "app/Geometry.h"
 #include "document/Document.h"
+#include "filters/Geometry.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 
 #include "BenchSupport.h"
 #include "Photo.h"
-#include "app/Geometry.h"
 #include "customfilter/CustomFilter.h"
 #include "document/Document.h"
 #include "filters/Feather.h"
 #include "filters/FilterCommands.h"
+#include "filters/Geometry.h"
 #include "platform/CpuPath.h"
 #include "platform/Parallel.h"
 

@@ -19,12 +19,12 @@
 #include "BenchSupport.h"
 #include "Photo.h"
 #include "WindowBench.h"
-#include "app/CupsPrinter.h"
 #include "app/Main.h"
 #include "app/Print.h"
 #include "document/PictureFiles.h"
 #include "platform/Dialogs.h"
 #include "support/PrivateCups.h"
+#include "system/CupsPrinter.h"
 
 namespace {
 

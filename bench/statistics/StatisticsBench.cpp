@@ -6,7 +6,7 @@
 
 #include "BenchSupport.h"
 #include "Photo.h"
-#include "app/Statistics.h"
+#include "filters/Statistics.h"
 
 namespace {
 

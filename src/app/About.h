@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-#include "app/Emblem.h"
+#include "widgets/Emblem.h"
 
 class QFrame;
 class QLabel;

@@ -3,13 +3,13 @@
 #include "app/Forms.h"
 
 #include "app/About.h"
-#include "app/Custom.h"
 #include "app/Main.h"
-#include "app/Palette.h"
 #include "app/Print.h"
 #include "app/Resize.h"
 #include "app/Zoom.h"
 #include "capture/Webcam.h"
+#include "customfilter/Custom.h"
+#include "filters/Palette.h"
 #include "retouch/Retouch.h"
 
 namespace lf {

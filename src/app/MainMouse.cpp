@@ -6,10 +6,10 @@
 
 #include "app/Canvas.h"
 #include "app/Main.h"
-#include "app/Statistics.h"
 #include "app/Zoom.h"
 #include "document/Document.h"
 #include "document/Selection.h"
+#include "filters/Statistics.h"
 #include "platform/CommandGuard.h"
 #include "platform/Dialogs.h"
 

@@ -12,8 +12,8 @@
 #include <QSignalBlocker>
 #include <cstdint>
 
-#include "app/Geometry.h"
 #include "document/Document.h"
+#include "filters/Geometry.h"
 #include "platform/CommandGuard.h"
 #include "platform/Errors.h"
 #include "widgets/FormKit.h"

@@ -5,16 +5,16 @@
 #include <QCursor>
 
 #include "app/About.h"
-#include "app/CupsPrinter.h"
 #include "app/Forms.h"
 #include "app/Platform.h"
-#include "app/QtClipboard.h"
-#include "app/QtDialogs.h"
 #include "platform/Clipboard.h"
 #include "platform/CpuPath.h"
 #include "platform/Cursor.h"
 #include "platform/Dialogs.h"
 #include "platform/Printer.h"
+#include "system/CupsPrinter.h"
+#include "system/QtClipboard.h"
+#include "system/QtDialogs.h"
 
 int main(int argc, char** argv) {
     // The kernels' path is chosen now, so a LUMAFORGE_CPU that cannot be had is said at once.

@@ -71,4 +71,11 @@ void ShowMessageBox(const std::string& caption, const std::string& text, Dialogs
     BoxClosed();
 }
 
+std::string WithDefaultExtension(const std::string& name, const std::string& defaultExtension) {
+    const size_t slash = name.find_last_of('/');
+    const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    if (base.empty() || base.find('.') != std::string::npos || defaultExtension.empty()) return name;
+    return name + "." + defaultExtension.substr(0, 3);
+}
+
 }  // namespace lf

@@ -47,4 +47,8 @@ bool AskConfirmation(const std::string& text);
 void ShowErrorBox(const std::string& message);  // applies the full-stop rule
 void ShowMessageBox(const std::string& caption, const std::string& text, Dialogs::Icon icon);
 
+// A name typed without an extension gets the default one: the first three letters of
+// defaultExtension ("bmp|jpg" → ".bmp"). A name with an extension is kept as it is.
+std::string WithDefaultExtension(const std::string& name, const std::string& defaultExtension);
+
 }  // namespace lf

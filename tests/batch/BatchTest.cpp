@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/Batch.h"
-#include "app/Commands.h"
+#include "batch/Batch.h"
+#include "commands/Commands.h"
 #include "document/Document.h"
 #include "platform/BmpCodec.h"
 #include "support/TestData.h"

@@ -9,8 +9,8 @@
 #include <QWidget>
 #include <functional>
 
-#include "app/QtDialogs.h"
 #include "platform/Dialogs.h"
+#include "system/QtDialogs.h"
 
 namespace lf::test {
 

@@ -13,10 +13,10 @@
 #include <optional>
 
 #include "app/About.h"
-#include "app/Custom.h"
 #include "app/Main.h"
-#include "app/Palette.h"
+#include "customfilter/Custom.h"
 #include "document/Document.h"
+#include "filters/Palette.h"
 #include "support/Forms.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestData.h"

@@ -8,11 +8,11 @@
 #include <QWidget>
 #include <vector>
 
-#include "app/Emblem.h"
 #include "document/Document.h"
 #include "support/Forms.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TextFit.h"
+#include "widgets/Emblem.h"
 #include "widgets/FormKit.h"
 
 namespace lf {

@@ -24,19 +24,19 @@
 #include <optional>
 #include <set>
 
-#include "app/Geometry.h"
 #include "app/Glyphs.h"
 #include "app/Main.h"
-#include "app/MenuTable.h"
-#include "app/QtClipboard.h"
-#include "app/QtDialogs.h"
+#include "commands/MenuTable.h"
 #include "document/Document.h"
 #include "filters/FilterCommands.h"
+#include "filters/Geometry.h"
 #include "platform/Clipboard.h"
 #include "support/Forms.h"
 #include "support/RealDialogs.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestData.h"
+#include "system/QtClipboard.h"
+#include "system/QtDialogs.h"
 #include "widgets/MenuBar.h"
 
 namespace lf {

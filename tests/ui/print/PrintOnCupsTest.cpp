@@ -12,9 +12,9 @@
 #include <sstream>
 
 #include "PrintFixture.h"
-#include "app/CupsPrinter.h"
 #include "support/Locale.h"
 #include "support/PrivateCups.h"
+#include "system/CupsPrinter.h"
 
 namespace lf {
 namespace {

@@ -10,11 +10,11 @@
 #include <optional>
 #include <string>
 
-#include "app/Geometry.h"
 #include "app/Main.h"
 #include "app/Resize.h"
 #include "document/Document.h"
 #include "document/PictureFiles.h"
+#include "filters/Geometry.h"
 #include "filters/Neighbourhood.h"
 #include "support/Forms.h"
 #include "support/ScriptedDialogs.h"

@@ -10,9 +10,9 @@
 #include <QTest>
 #include <string>
 
-#include "app/Geometry.h"
 #include "app/Resize.h"
 #include "document/Document.h"
+#include "filters/Geometry.h"
 #include "filters/Neighbourhood.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestData.h"

@@ -1,5 +1,5 @@
 // The Qt message boxes and file dialogs.
-#include "app/QtDialogs.h"
+#include "system/QtDialogs.h"
 
 #include <QApplication>
 #include <QFile>
@@ -12,8 +12,6 @@
 #include <QScreen>
 #include <QSpacerItem>
 #include <QStringList>
-
-#include "app/Main.h"
 
 namespace lf {
 namespace {
@@ -30,7 +28,8 @@ QWidget* BoxParent() {
     if (QWidget* active = QApplication::activeWindow()) return active;
     if (fileDialogOwner && fileDialogOwner->isVisible() && fileDialogOwner->isEnabled())
         return fileDialogOwner;
-    if (MainForm && MainForm->isVisible()) return MainForm;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == QLatin1String("MainForm") && window->isVisible()) return window;
     return nullptr;
 }
 
@@ -136,13 +135,6 @@ QString QtFileFilter(const std::string& filter) {
         entries << (parts[i].endsWith(shown) ? parts[i] : parts[i] + " " + shown);
     }
     return entries.join(";;");
-}
-
-std::string WithDefaultExtension(const std::string& name, const std::string& defaultExtension) {
-    const size_t slash = name.find_last_of('/');
-    const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
-    if (base.empty() || base.find('.') != std::string::npos || defaultExtension.empty()) return name;
-    return name + "." + defaultExtension.substr(0, 3);
 }
 
 }  // namespace lf

@@ -1,6 +1,6 @@
 // The geometry commands: pixel kernels that walk rows directly, and the thin routines and menu
 // handlers over the document.
-#include "app/Geometry.h"
+#include "filters/Geometry.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,8 +9,8 @@
 #include <string_view>
 #include <utility>
 
-#include "app/GeometryKernels.h"
 #include "filters/Filters.h"
+#include "filters/GeometryKernels.h"
 #include "platform/Cursor.h"
 #include "platform/Errors.h"
 #include "platform/Parallel.h"

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/Commands.h"
-#include "app/Geometry.h"
+#include "commands/Commands.h"
 #include "document/Document.h"
+#include "filters/Geometry.h"
 #include "filters/Neighbourhood.h"
 #include "platform/Cursor.h"
 #include "platform/Errors.h"

@@ -1,7 +1,7 @@
 // Entry point of lumaforge-batch.
 #include <iostream>
 
-#include "app/Batch.h"
+#include "batch/Batch.h"
 #include "platform/CpuPath.h"
 
 int main(int argc, char** argv) {

@@ -1,11 +1,13 @@
 // make-sample: writes the bundled sample picture, a 640 × 480 landscape of gradients and
-// shapes, as a 24-bit BMP file: make-sample OUTPUT.
+// shapes, as a 24-bit BMP file written by the program's own writer: make-sample OUTPUT.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <vector>
+#include <exception>
+
+#include "platform/Bitmap.h"
+#include "platform/BmpCodec.h"
 
 namespace {
 
@@ -67,31 +69,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int width = 640, height = 480;
-    const uint32_t stride = (width * 3 + 3) & ~3u;
-    const uint32_t imageBytes = stride * height;
-    std::vector<uint8_t> file(54 + imageBytes, 0);
-    auto put16 = [&](size_t at, uint32_t v) {
-        file[at] = static_cast<uint8_t>(v);
-        file[at + 1] = static_cast<uint8_t>(v >> 8);
-    };
-    auto put32 = [&](size_t at, uint32_t v) {
-        put16(at, v & 0xFFFF);
-        put16(at + 2, v >> 16);
-    };
-    file[0] = 'B';
-    file[1] = 'M';
-    put32(2, static_cast<uint32_t>(file.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, width);
-    put32(22, height);  // positive: rows bottom-up
-    put16(26, 1);
-    put16(28, 24);
-    put32(34, imageBytes);
-    put32(38, 2835);  // 72 dpi
-    put32(42, 2835);
+    lf::Bitmap picture(width, height);
     for (int y = 0; y < height; ++y) {
-        uint8_t* row = file.data() + 54 + static_cast<size_t>(height - 1 - y) * stride;
+        uint8_t* row = picture.ScanLine(y);
         for (int x = 0; x < width; ++x) {
             const Colour c = Scene(x, y, width, height);
             row[3 * x] = Byte(c.b);
@@ -99,10 +79,10 @@ int main(int argc, char** argv) {
             row[3 * x + 2] = Byte(c.r);
         }
     }
-    std::ofstream out(argv[1], std::ios::binary);
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-    if (!out) {
-        std::fprintf(stderr, "make-sample: cannot write %s\n", argv[1]);
+    try {
+        lf::SaveBmpFile(picture, argv[1]);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "make-sample: %s\n", error.what());
         return 1;
     }
     return 0;

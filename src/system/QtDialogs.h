@@ -28,8 +28,4 @@ private:
 // shows its patterns in parentheses ("Bitmap (*.bmp)") keeps them once.
 QString QtFileFilter(const std::string& filter);
 
-// A name typed without an extension gets the default one: the first three letters of
-// defaultExtension ("bmp|jpg" → ".bmp"). A name with an extension is kept as it is.
-std::string WithDefaultExtension(const std::string& name, const std::string& defaultExtension);
-
 }  // namespace lf

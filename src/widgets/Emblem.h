@@ -2,6 +2,7 @@
 // the window icon and the icon files installed with the program all come from one drawing.
 #pragma once
 
+#include <QByteArray>
 #include <QIcon>
 #include <QImage>
 
@@ -24,6 +25,9 @@ QImage EmblemImage();
 // The emblem on a transparent size × size square, as wide as the square and centred in height:
 // the program's icon at that size.
 QImage EmblemIcon(int size);
+
+// The emblem as the scalable icon: an SVG document, square as EmblemIcon is.
+QByteArray EmblemSvg();
 
 // The program's icon at the sizes a desktop asks for (16 to 256 pixels).
 QIcon ProgramIcon();

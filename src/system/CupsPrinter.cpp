@@ -1,26 +1,18 @@
-// Printing on the default CUPS queue: its state and page read from CUPS, then the page written
-// as a PDF straight into the job.
-#include "app/CupsPrinter.h"
+// Printing on the default CUPS queue: its state and page read from CUPS, then the PDF page written
+// straight into the job.
+#include "system/CupsPrinter.h"
 
 #include <cups/cups.h>
 
-#include <QString>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/Errors.h"
-#include "platform/Numbers.h"
 
 namespace lf {
 namespace {
-
-// The objects that close the document have fixed numbers; the pictures follow them.
-enum : int { kCatalog = 1, kPages, kPage, kContents, kInfo, kFirstPicture };
-
-// Enough to keep the socket busy without a copy of the picture.
-constexpr size_t kBufferSize = 256 * 1024;
 
 // What a queue that describes neither media nor resolution (one without a driver) gets: A4 with
 // a margin of 10 points, at 1200 dpi.
@@ -144,18 +136,6 @@ PageGeometry Oriented(PageGeometry page, Orientation orientation) {
     return PageGeometry{page.height, page.width, across, down, across, down, page.yDpi, page.xDpi};
 }
 
-// A PDF number in points: a full stop before the decimals, whatever the user's locale.
-std::string PdfNumber(double value) { return MachineDecimal(value, 4); }
-
-// A PDF text string: UTF-16 with its byte-order mark, written in hex so no byte needs escaping.
-std::string TextString(const std::string& utf8) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string hex = "<FEFF";
-    for (char16_t unit : QString::fromStdString(utf8).toStdU16String())
-        for (int shift : {12, 8, 4, 0}) hex += digits[(unit >> shift) & 0xF];
-    return hex + ">";
-}
-
 }  // namespace
 
 CupsPrinter::~CupsPrinter() { Abort(); }
@@ -187,123 +167,23 @@ void CupsPrinter::StartJob() {
     if (cupsStartDocument(http_, queue_.c_str(), job_, title_.c_str(), CUPS_FORMAT_PDF, 1) !=
         HTTP_STATUS_CONTINUE)
         throw Error(WithReason(Quoted(queue_) + " cannot start a print job", cupsLastErrorString()));
-    buffer_.resize(kBufferSize);
-    used_ = 0;
-    written_ = 0;
-    offsets_.assign(kFirstPicture, 0);
-    placements_.clear();
-    Put("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
-}
-
-void CupsPrinter::Flush() {
-    if (used_ == 0) return;
-    if (cupsWriteRequestData(http_, buffer_.data(), used_) != HTTP_STATUS_CONTINUE)
-        throw Error(WithReason(Quoted(queue_) + " could not take the print job", cupsLastErrorString()));
-    used_ = 0;
-}
-
-void CupsPrinter::Put(const void* data, size_t size) {
-    const char* from = static_cast<const char*>(data);
-    while (size > 0) {
-        if (used_ == buffer_.size()) Flush();
-        const size_t part = std::min(size, buffer_.size() - used_);
-        std::memcpy(buffer_.data() + used_, from, part);
-        used_ += part;
-        written_ += part;
-        from += part;
-        size -= part;
-    }
-}
-
-// The rows top to bottom, each pixel's blue, green, red turned into red, green, blue straight into
-// the buffer that goes to CUPS.
-void CupsPrinter::PutPixels(const Bitmap& picture) {
-    for (int32_t y = 0; y < picture.Height(); ++y) {
-        const uint8_t* from = picture.ScanLine(y);
-        size_t left = static_cast<size_t>(picture.Width());
-        while (left > 0) {
-            if (buffer_.size() - used_ < 3) Flush();
-            const size_t pixels = std::min(left, (buffer_.size() - used_) / 3);
-            auto* to = reinterpret_cast<uint8_t*>(buffer_.data() + used_);
-            for (size_t i = 0; i < pixels; ++i, from += 3, to += 3) {
-                to[0] = from[2];
-                to[1] = from[1];
-                to[2] = from[0];
-            }
-            used_ += pixels * 3;
-            written_ += pixels * 3;
-            left -= pixels;
-        }
-    }
-}
-
-int CupsPrinter::StartObject() {
-    offsets_.push_back(written_);
-    return static_cast<int>(offsets_.size()) - 1;
+    pdf_.emplace(page_, title_, [this](const char* data, size_t size) {
+        if (cupsWriteRequestData(http_, data, size) != HTTP_STATUS_CONTINUE)
+            throw Error(WithReason(Quoted(queue_) + " could not take the print job", cupsLastErrorString()));
+    });
 }
 
 void CupsPrinter::StretchDraw(const TRect& dots, const Bitmap& picture) {
     if (!begun_) throw Error("No print job has been started");
     if (picture.Empty()) return;
     StartJob();
-    const int object = StartObject();
-    const uint64_t length =
-        static_cast<uint64_t>(picture.Width()) * 3 * static_cast<uint64_t>(picture.Height());
-    Put(std::to_string(object) + " 0 obj\n<< /Type /XObject /Subtype /Image /Width " +
-        std::to_string(picture.Width()) + " /Height " + std::to_string(picture.Height()) +
-        " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Interpolate false /Length " + std::to_string(length) +
-        " >>\nstream\n");
-    PutPixels(picture);
-    Put("\nendstream\nendobj\n");
-
-    // Dots counted from the printable area's top-left corner, to points from the sheet's
-    // bottom-left corner.
-    const double xPoints = 72.0 / page_.xDpi, yPoints = 72.0 / page_.yDpi;
-    const double width = (dots.Right - dots.Left) * xPoints, height = (dots.Bottom - dots.Top) * yPoints;
-    placements_.push_back(Placement{object, page_.left + dots.Left * xPoints,
-                                    page_.height - page_.top - dots.Top * yPoints - height, width, height});
+    pdf_->Draw(dots, picture);
 }
 
 void CupsPrinter::EndDoc() {
     if (!begun_) throw Error("No print job has been started");
     StartJob();
-
-    std::string contents, pictures;
-    for (const Placement& p : placements_) {
-        contents += "q " + PdfNumber(p.width) + " 0 0 " + PdfNumber(p.height) + " " + PdfNumber(p.x) + " " +
-                    PdfNumber(p.y) + " cm /Im" + std::to_string(p.object) + " Do Q\n";
-        pictures += " /Im" + std::to_string(p.object) + " " + std::to_string(p.object) + " 0 R";
-    }
-    offsets_[kContents] = written_;
-    Put(std::to_string(kContents) + " 0 obj\n<< /Length " + std::to_string(contents.size()) +
-        " >>\nstream\n" + contents + "endstream\nendobj\n");
-    offsets_[kPage] = written_;
-    Put(std::to_string(kPage) + " 0 obj\n<< /Type /Page /Parent " + std::to_string(kPages) +
-        " 0 R /MediaBox [0 0 " + PdfNumber(page_.width) + " " + PdfNumber(page_.height) +
-        "] /Resources << /XObject <<" + pictures + " >> >> /Contents " + std::to_string(kContents) +
-        " 0 R >>\nendobj\n");
-    offsets_[kPages] = written_;
-    Put(std::to_string(kPages) + " 0 obj\n<< /Type /Pages /Kids [" + std::to_string(kPage) +
-        " 0 R] /Count 1 >>\nendobj\n");
-    offsets_[kCatalog] = written_;
-    Put(std::to_string(kCatalog) + " 0 obj\n<< /Type /Catalog /Pages " + std::to_string(kPages) +
-        " 0 R >>\nendobj\n");
-    offsets_[kInfo] = written_;
-    Put(std::to_string(kInfo) + " 0 obj\n<< /Title " + TextString(title_) +
-        " /Creator (Lumaforge) >>\nendobj\n");
-
-    const uint64_t xref = written_;
-    std::string table = "xref\n0 " + std::to_string(offsets_.size()) + "\n0000000000 65535 f \n";
-    for (size_t i = 1; i < offsets_.size(); ++i) {
-        char entry[24];
-        std::snprintf(entry, sizeof entry, "%010llu 00000 n \n",
-                      static_cast<unsigned long long>(offsets_[i]));
-        table += entry;
-    }
-    Put(table + "trailer\n<< /Size " + std::to_string(offsets_.size()) + " /Root " +
-        std::to_string(kCatalog) + " 0 R /Info " + std::to_string(kInfo) + " 0 R >>\nstartxref\n" +
-        std::to_string(xref) + "\n%%EOF\n");
-    Flush();
+    pdf_->Finish();
 
     if (cupsFinishDocument(http_, queue_.c_str()) > IPP_STATUS_OK_CONFLICTING)
         throw Error(WithReason(Quoted(queue_) + " could not take the print job", cupsLastErrorString()));
@@ -324,9 +204,7 @@ void CupsPrinter::Close() {
     if (http_) httpClose(http_);
     http_ = nullptr;
     begun_ = false;
-    buffer_.clear();
-    buffer_.shrink_to_fit();
-    placements_.clear();
+    pdf_.reset();
 }
 
 }  // namespace lf

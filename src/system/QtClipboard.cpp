@@ -1,5 +1,5 @@
 // The Qt clipboard and the picture ↔ image conversions.
-#include "app/QtClipboard.h"
+#include "system/QtClipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

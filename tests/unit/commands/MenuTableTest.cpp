@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "app/Commands.h"
-#include "app/MenuTable.h"
+#include "commands/Commands.h"
+#include "commands/MenuTable.h"
 
 namespace lf {
 namespace {

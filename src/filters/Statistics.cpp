@@ -1,5 +1,5 @@
 // The statistics report.
-#include "app/Statistics.h"
+#include "filters/Statistics.h"
 
 #include <algorithm>
 #include <cmath>

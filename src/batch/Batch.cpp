@@ -1,20 +1,20 @@
 // lumaforge-batch: argument parsing, the window-less dialogs, and the run.
-#include "app/Batch.h"
+#include "batch/Batch.h"
 
 #include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
 
-#include "app/Commands.h"
-#include "app/Geometry.h"
-#include "app/Statistics.h"
+#include "commands/Commands.h"
 #include "customfilter/CustomFilter.h"
 #include "customfilter/FilterFile.h"
 #include "document/Document.h"
 #include "document/PictureFiles.h"
 #include "document/Selection.h"
 #include "filters/Feather.h"
+#include "filters/Geometry.h"
+#include "filters/Statistics.h"
 #include "platform/CommandGuard.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "app/Statistics.h"
 #include "document/Document.h"
+#include "filters/Statistics.h"
 #include "platform/Errors.h"
 #include "support/TestData.h"
 

@@ -1,10 +1,10 @@
 // The registry of window-less menu commands, built from the filter and geometry tables.
-#include "app/Commands.h"
+#include "commands/Commands.h"
 
-#include "app/Geometry.h"
-#include "app/MenuTable.h"
+#include "commands/MenuTable.h"
 #include "document/Document.h"
 #include "filters/FilterCommands.h"
+#include "filters/Geometry.h"
 
 namespace lf {
 namespace {

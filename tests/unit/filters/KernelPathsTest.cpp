@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "app/Geometry.h"
 #include "customfilter/CustomFilter.h"
 #include "document/Document.h"
 #include "filters/Feather.h"
 #include "filters/FilterCommands.h"
+#include "filters/Geometry.h"
 #include "platform/Clock.h"
 #include "platform/CpuPath.h"
 #include "platform/Parallel.h"

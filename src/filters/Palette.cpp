@@ -1,6 +1,6 @@
 // The colour window: the bars, their labels and the colour shape kept in step, the grid that
 // sets the bars, and OK, which runs the feather on the main window's selection.
-#include "app/Palette.h"
+#include "filters/Palette.h"
 
 #include <QGroupBox>
 #include <QGuiApplication>

@@ -1,5 +1,5 @@
 // The geometry kernels that walk rows, compiled once per instruction-set path.
-#include "app/GeometryKernels.h"
+#include "filters/GeometryKernels.h"
 
 #include <algorithm>
 #include <cstring>

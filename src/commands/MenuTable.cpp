@@ -1,5 +1,5 @@
 // The menu tree of the main window.
-#include "app/MenuTable.h"
+#include "commands/MenuTable.h"
 
 #include <string_view>
 

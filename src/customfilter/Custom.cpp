@@ -1,6 +1,6 @@
 // The custom filter window: its controls, the rule that enables OK, Save and Clear, and the
 // handlers that load, save and run the three formulas.
-#include "app/Custom.h"
+#include "customfilter/Custom.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -14,7 +14,6 @@
 #include <limits>
 #include <string>
 
-#include "app/QtDialogs.h"
 #include "customfilter/CustomFilter.h"
 #include "customfilter/FilterFile.h"
 #include "document/Document.h"
