@@ -61,50 +61,59 @@ protected:
 }  // namespace
 
 TAboutBox::TAboutBox(QWidget* parent)
-    : QWidget(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint) {
-    setObjectName("AboutBox");
-    setWindowTitle("About");
-    kit_ = new FormKit(this, 298, 213);
-    FormKit& k = *kit_;
-
-    Panel1 = new BevelPanel(this);
-    Panel1->setObjectName("Panel1");
-    Panel1->setContentsMargins(2, 2, 2, 2);
-    Panel1->setAutoFillBackground(true);
-    k.Place(Panel1, QRect(8, 8, 281, 161));
-    QPalette white = Panel1->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::WindowText, Qt::black);
-    Panel1->setPalette(white);
-    QWidget* p = Panel1;
-    ProgramIcon = k.Image(p, "ProgramIcon", QRect(8, 8, 111, 87));
+    : Form(parent, {"AboutBox",
+                    "About",
+                    Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowCloseButtonHint,
+                    {298, 213},
+                    Opening::CentredAtEveryOpening}) {
+    using K = ControlKind;
+    const auto whitePanel = [](QWidget* container) -> QWidget* {
+        auto* panel = new BevelPanel(container);
+        panel->setContentsMargins(2, 2, 2, 2);
+        panel->setAutoFillBackground(true);
+        QPalette white = panel->palette();
+        white.setColor(QPalette::Window, Qt::white);
+        white.setColor(QPalette::WindowText, Qt::black);
+        panel->setPalette(white);
+        return panel;
+    };
+    const char* p = "Panel1";
+    Declare({
+        {K::Placed, "Panel1", "", "", "", {8, 8, 281, 161}, {}, Keep(Panel1), {}, whitePanel},
+        {K::Image, "ProgramIcon", p, "", "", {8, 8, 111, 87}, {}, Keep(ProgramIcon)},
+        {K::Label, "ProductName", p, "Lumaforge", "", {128, 16, 0, 0}, {}, Keep(ProductName)},
+        {K::Label, "Version", p, QString("Version ") + kVersion, "", {128, 40, 0, 0}, {}, Keep(Version)},
+        {K::Label, "Label1", p, "Traduzione: team Lumaforge", "", {128, 56, 93, 26}, {}, Keep(Label1)},
+        {K::Label,
+         "Copyright",
+         p,
+         QString::fromUtf8("© 2024 Lumaforge team - info@lumaforge.org"),
+         "",
+         {8, 104, 0, 0},
+         {},
+         Keep(Copyright)},
+        {K::Label, "Comments", p, "https://lumaforge.org", "", {8, 120, 265, 26}, {}, Keep(Comments)},
+        {K::Button, "BitBtn1", "", "&OK", "", {112, 176, 75, 33}, [this] { BitBtn1Click(); }, Keep(BitBtn1)},
+    });
     ProgramIcon->setPixmap(QPixmap::fromImage(EmblemImage()));
-    ProductName = k.Label(p, "ProductName", "Lumaforge", QPoint(128, 16));
     QFont bold = ProductName->font();
     bold.setBold(true);
     ProductName->setFont(bold);
-    Version = k.Label(p, "Version", QString("Version ") + kVersion, QPoint(128, 40));
-    Label1 = k.Label(p, "Label1", "Traduzione: team Lumaforge", QRect(128, 56, 93, 26));
     Label1->setWordWrap(true);
-    Copyright = k.Label(p, "Copyright", QString::fromUtf8("© 2024 Lumaforge team - info@lumaforge.org"),
-                        QPoint(8, 104));
-    Comments = k.Label(p, "Comments", "https://lumaforge.org", QRect(8, 120, 265, 26));
     Comments->setWordWrap(true);
-    BitBtn1 = k.Button(this, "BitBtn1", "&OK", "", QRect(112, 176, 75, 33), [this] { BitBtn1Click(); });
     BitBtn1->setIcon(TickGlyph());
     BitBtn1->setIconSize(QSize(25, 25));
     // OK is the box's default button: Enter or Space closes it, and so does Escape, since closing
     // is all it does.
     BitBtn1->setAutoDefault(true);
     BitBtn1->setDefault(true);
-    k.EscapePresses(BitBtn1);
-    k.Arrange();
+    Kit()->EscapePresses(BitBtn1);
+    Finish();
 }
 
 void TAboutBox::Open() {
-    CentreOnScreen(this);
-    ShowActive(this);
+    Present();
     BitBtn1->setFocus();
 }
 

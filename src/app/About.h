@@ -1,9 +1,8 @@
 // The About box: the program's emblem, name, version and three credit lines.
 #pragma once
 
-#include <QWidget>
-
 #include "widgets/Emblem.h"
+#include "widgets/Form.h"
 
 class QFrame;
 class QLabel;
@@ -11,9 +10,7 @@ class QPushButton;
 
 namespace lf {
 
-class FormKit;
-
-class TAboutBox : public QWidget {
+class TAboutBox : public Form {
     Q_OBJECT
 public:
     // A stay-on-top dialog window, hidden until Open().
@@ -32,11 +29,6 @@ public:
     QLabel* Copyright;
     QLabel* Comments;
     QPushButton* BitBtn1;
-
-    FormKit* Kit() const { return kit_; }
-
-private:
-    FormKit* kit_;
 };
 
 // Created hidden by the program entry, in the sixth place.

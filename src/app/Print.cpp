@@ -16,30 +16,64 @@ namespace lf {
 TPrintForm* PrintForm = nullptr;
 
 TPrintForm::TPrintForm(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), kit_(new FormKit(this, 177, 128)) {
-    setObjectName("PrintForm");
-    setWindowTitle(QStringLiteral("Print"));
-
-    GroupBox1 = kit_->GroupBox(this, "GroupBox1", QStringLiteral("Opzioni di stampa"), QRect(8, 8, 161, 81));
-    RadioButton2 = kit_->RadioButton(GroupBox1, "RadioButton2", QStringLiteral("&Foglio orizzontale"),
-                                     QRect(16, 24, 105, 17));
-    PortraitRadioButton = kit_->RadioButton(GroupBox1, "PortraitRadioButton",
-                                            QStringLiteral("&Foglio verticale"), QRect(16, 56, 105, 17));
+    : Form(parent, {"PrintForm",
+                    QStringLiteral("Print"),
+                    Qt::Tool | Qt::WindowStaysOnTopHint,
+                    {177, 128},
+                    Opening::CentredWhenMade}) {
+    using K = ControlKind;
+    const char* g = "GroupBox1";
+    // The sheets are shapes in their default look: white, outlined in black.
+    Declare({
+        {K::GroupBox,
+         "GroupBox1",
+         "",
+         QStringLiteral("Opzioni di stampa"),
+         "",
+         {8, 8, 161, 81},
+         {},
+         Keep(GroupBox1)},
+        {K::RadioButton,
+         "RadioButton2",
+         g,
+         QStringLiteral("&Foglio orizzontale"),
+         "",
+         {16, 24, 105, 17},
+         {},
+         Keep(RadioButton2)},
+        {K::RadioButton,
+         "PortraitRadioButton",
+         g,
+         QStringLiteral("&Foglio verticale"),
+         "",
+         {16, 56, 105, 17},
+         {},
+         Keep(PortraitRadioButton)},
+        {K::Shape, "Shape2", g, "", "", {128, 24, 25, 17}, {}, Keep(Shape2)},
+        {K::Shape, "Shape1", g, "", "", {128, 48, 17, 25}, {}, Keep(Shape1)},
+        {K::Button,
+         "Button1",
+         "",
+         QStringLiteral("&OK"),
+         QStringLiteral("OK"),
+         {8, 96, 75, 25},
+         [this] { Button1Click(); },
+         Keep(Button1)},
+        {K::Button,
+         "Button2",
+         "",
+         QStringLiteral("&Cancella"),
+         QStringLiteral("Cancel"),
+         {96, 96, 75, 25},
+         [this] { Button2Click(); },
+         Keep(Button2)},
+    });
     RadioButton2->setChecked(true);
-    // White sheets outlined in black: the default look of a shape.
-    Shape2 = kit_->ShapeControl(GroupBox1, "Shape2", QRect(128, 24, 25, 17));
-    Shape1 = kit_->ShapeControl(GroupBox1, "Shape1", QRect(128, 48, 17, 25));
-    Button1 = kit_->Button(this, "Button1", QStringLiteral("&OK"), QStringLiteral("OK"), QRect(8, 96, 75, 25),
-                           [this] { Button1Click(); });
-    Button2 = kit_->Button(this, "Button2", QStringLiteral("&Cancella"), QStringLiteral("Cancel"),
-                           QRect(96, 96, 75, 25), [this] { Button2Click(); });
-    kit_->EscapePresses(Button2);
-    kit_->Arrange();
-
-    CentreOnScreen(this);
+    Kit()->EscapePresses(Button2);
+    Finish();
 }
 
-void TPrintForm::Open() { ShowActive(this); }
+void TPrintForm::Open() { Present(); }
 
 void TPrintForm::Button1Click() {
     MainForm->Print(PortraitRadioButton->isChecked() ? Orientation::Portrait : Orientation::Landscape);

@@ -1,7 +1,7 @@
 // The print window: the sheet's orientation, and OK, which prints the main window's picture.
 #pragma once
 
-#include <QWidget>
+#include "widgets/Form.h"
 
 class QGroupBox;
 class QPushButton;
@@ -9,10 +9,9 @@ class QRadioButton;
 
 namespace lf {
 
-class FormKit;
 class Shape;
 
-class TPrintForm : public QWidget {
+class TPrintForm : public Form {
     Q_OBJECT
 public:
     // A stay-on-top tool window, centred on the screen, hidden until Open(); parent is optional.
@@ -32,9 +31,6 @@ public:
     Shape* Shape1;
     QPushButton* Button1;
     QPushButton* Button2;
-
-private:
-    FormKit* kit_;
 };
 
 // Created hidden by the program entry, in the fifth place.

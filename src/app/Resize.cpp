@@ -30,70 +30,139 @@ int LabelNumber(const QLabel* label) { return label->text().toInt(); }
 
 }  // namespace
 
-TResizeForm::TResizeForm(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
-    setObjectName("ResizeForm");
-    setWindowTitle(QString::fromUtf8("Ridimensiona"));
-
-    // Positions are in design units within each control's parent.
-    auto* kit = new FormKit(this, 362, 253);
-    GroupBox1 = kit->GroupBox(this, "GroupBox1", QString::fromUtf8("Proprietà"), QRect(8, 8, 345, 201));
-    QWidget* g = GroupBox1;
-    Label1 = kit->Label(g, "Label1", "Larghezza:", QPoint(24, 24));
-    WidthLabel = kit->Label(g, "WidthLabel", "0", QPoint(80, 24));
-    Label2 = kit->Label(g, "Label2", "Altezza:", QPoint(24, 48));
-    HeightLabel = kit->Label(g, "HeightLabel", "0", QPoint(80, 48));
-    Label5 = kit->Label(g, "Label5", "Dimensioni standard", QPoint(240, 32));
-    RatioCheckBox = kit->CheckBox(g, "RatioCheckBox", "Mantieni proporzioni", QRect(8, 80, 129, 17),
-                                  [this] { RatioCheckBoxClick(); });
-    InterpolationCheckBox =
-        kit->CheckBox(g, "InterpolationCheckBox", "&Utilizza pseudo interpolazione quando ingrandisci",
-                      QRect(8, 104, 249, 17), [this] { RatioCheckBoxClick(); });
+TResizeForm::TResizeForm(QWidget* parent)
+    : Form(parent, {"ResizeForm",
+                    QString::fromUtf8("Ridimensiona"),
+                    Qt::Tool | Qt::WindowStaysOnTopHint,
+                    {362, 253},
+                    Opening::CentredWhenMade}) {
+    using K = ControlKind;
+    const BarRange side{kResizeMinSide, kResizeMaxSide, 10, 100};
+    const char* g = "GroupBox1";
+    Declare({
+        {K::GroupBox,
+         "GroupBox1",
+         "",
+         QString::fromUtf8("Proprietà"),
+         "",
+         {8, 8, 345, 201},
+         {},
+         Keep(GroupBox1)},
+        {K::Label, "Label1", g, "Larghezza:", "", {24, 24, 0, 0}, {}, Keep(Label1)},
+        {K::Label, "WidthLabel", g, "0", "", {80, 24, 0, 0}, {}, Keep(WidthLabel)},
+        {K::Label, "Label2", g, "Altezza:", "", {24, 48, 0, 0}, {}, Keep(Label2)},
+        {K::Label, "HeightLabel", g, "0", "", {80, 48, 0, 0}, {}, Keep(HeightLabel)},
+        {K::Label, "Label5", g, "Dimensioni standard", "", {240, 32, 0, 0}, {}, Keep(Label5)},
+        {K::CheckBox,
+         "RatioCheckBox",
+         g,
+         "Mantieni proporzioni",
+         "",
+         {8, 80, 129, 17},
+         [this] { RatioCheckBoxClick(); },
+         Keep(RatioCheckBox)},
+        {K::CheckBox,
+         "InterpolationCheckBox",
+         g,
+         "&Utilizza pseudo interpolazione quando ingrandisci",
+         "",
+         {8, 104, 249, 17},
+         [this] { RatioCheckBoxClick(); },
+         Keep(InterpolationCheckBox)},
+        {K::Label, "Label4", g, "Nuova larghezza:", "", {8, 136, 0, 0}, {}, Keep(Label4)},
+        {K::ScrollBar,
+         "WidthScrollBar",
+         g,
+         "",
+         "",
+         {96, 136, 121, 13},
+         [this] { WidthScrollBarChange(); },
+         Keep(WidthScrollBar),
+         side},
+        {K::Label, "NewWidthLabel", g, "0000", "", {224, 136, 0, 0}, {}, Keep(NewWidthLabel)},
+        {K::Label, "Label3", g, "Nuova altezza:", "", {16, 168, 0, 0}, {}, Keep(Label3)},
+        {K::ScrollBar,
+         "HeightScrollBar",
+         g,
+         "",
+         "",
+         {96, 168, 121, 13},
+         [this] { HeightScrollBarChange(); },
+         Keep(HeightScrollBar),
+         side},
+        {K::Label, "NewHeightLabel", g, "0000", "", {224, 168, 0, 0}, {}, Keep(NewHeightLabel)},
+        {K::Button,
+         "Button1",
+         g,
+         "&320 X 240",
+         "",
+         {264, 56, 65, 17},
+         [this] { Button1Click(); },
+         Keep(Button1)},
+        {K::Button,
+         "Button2",
+         g,
+         "&640 X 480",
+         "",
+         {264, 80, 65, 17},
+         [this] { Button2Click(); },
+         Keep(Button2)},
+        {K::Button,
+         "Button3",
+         g,
+         "&800 X 600",
+         "",
+         {264, 104, 65, 17},
+         [this] { Button3Click(); },
+         Keep(Button3)},
+        {K::Button,
+         "Button4",
+         g,
+         "&1024 X 768",
+         "",
+         {264, 128, 65, 17},
+         [this] { Button4Click(); },
+         Keep(Button4)},
+        {K::Button,
+         "Button5",
+         g,
+         "11&52 X 864",
+         "",
+         {264, 152, 65, 17},
+         [this] { Button5Click(); },
+         Keep(Button5)},
+        {K::Button,
+         "Button6",
+         g,
+         "1&280 X 1024",
+         "",
+         {264, 176, 65, 17},
+         [this] { Button6Click(); },
+         Keep(Button6)},
+        {K::Button,
+         "OKButton",
+         "",
+         "&OK",
+         "OK",
+         {184, 216, 75, 25},
+         [this] { OKButtonClick(); },
+         Keep(OKButton)},
+        {K::Button,
+         "CancelButton",
+         "",
+         "&Cancella",
+         "Cancel",
+         {272, 216, 75, 25},
+         [this] { CancelButtonClick(); },
+         Keep(CancelButton)},
+    });
     {
         // Ticked at design time: no handler runs for it.
         const QSignalBlocker quiet(InterpolationCheckBox);
         InterpolationCheckBox->setChecked(true);
     }
-    Label4 = kit->Label(g, "Label4", "Nuova larghezza:", QPoint(8, 136));
-    WidthScrollBar = kit->HorizontalScrollBar(g, "WidthScrollBar", QRect(96, 136, 121, 13), kResizeMinSide,
-                                              kResizeMaxSide, 10, [this] { WidthScrollBarChange(); });
-    NewWidthLabel = kit->Label(g, "NewWidthLabel", "0000", QPoint(224, 136));
-    Label3 = kit->Label(g, "Label3", "Nuova altezza:", QPoint(16, 168));
-    HeightScrollBar = kit->HorizontalScrollBar(g, "HeightScrollBar", QRect(96, 168, 121, 13), kResizeMinSide,
-                                               kResizeMaxSide, 10, [this] { HeightScrollBarChange(); });
-    NewHeightLabel = kit->Label(g, "NewHeightLabel", "0000", QPoint(224, 168));
-    WidthScrollBar->setPageStep(100);
-    HeightScrollBar->setPageStep(100);
-    Button1 = kit->Button(g, "Button1", "&320 X 240", "", QRect(264, 56, 65, 17), [this] { Button1Click(); });
-    Button2 = kit->Button(g, "Button2", "&640 X 480", "", QRect(264, 80, 65, 17), [this] { Button2Click(); });
-    Button3 =
-        kit->Button(g, "Button3", "&800 X 600", "", QRect(264, 104, 65, 17), [this] { Button3Click(); });
-    Button4 =
-        kit->Button(g, "Button4", "&1024 X 768", "", QRect(264, 128, 65, 17), [this] { Button4Click(); });
-    Button5 =
-        kit->Button(g, "Button5", "11&52 X 864", "", QRect(264, 152, 65, 17), [this] { Button5Click(); });
-    Button6 =
-        kit->Button(g, "Button6", "1&280 X 1024", "", QRect(264, 176, 65, 17), [this] { Button6Click(); });
-    OKButton =
-        kit->Button(this, "OKButton", "&OK", "OK", QRect(184, 216, 75, 25), [this] { OKButtonClick(); });
-    CancelButton = kit->Button(this, "CancelButton", "&Cancella", "Cancel", QRect(272, 216, 75, 25),
-                               [this] { CancelButtonClick(); });
-    kit->EscapePresses(CancelButton);
-    kit->Arrange();
-
-    setTabOrder(RatioCheckBox, InterpolationCheckBox);
-    setTabOrder(InterpolationCheckBox, WidthScrollBar);
-    setTabOrder(WidthScrollBar, HeightScrollBar);
-    setTabOrder(HeightScrollBar, Button1);
-    setTabOrder(Button1, Button2);
-    setTabOrder(Button2, Button3);
-    setTabOrder(Button3, Button4);
-    setTabOrder(Button4, Button5);
-    setTabOrder(Button5, Button6);
-    setTabOrder(Button6, OKButton);
-    setTabOrder(OKButton, CancelButton);
-
-    // Centred on the screen.
-    CentreOnScreen(this);
+    Kit()->EscapePresses(CancelButton);
+    Finish();
 }
 
 int TResizeForm::OldWidth() const { return LabelNumber(WidthLabel); }
@@ -117,7 +186,7 @@ void TResizeForm::Open() {
     // Showing activates the window, now or later as the window system reports it; that one
     // activation is this opening's, whose handler runs here, once.
     activationHandled_ = !(isVisible() && isActiveWindow());
-    ShowActive(this);
+    Present();
     RunGuarded([this] { FormActivate(); });
 }
 

@@ -2,7 +2,7 @@
 // smoothing box; OK scales the main window's picture.
 #pragma once
 
-#include <QWidget>
+#include "widgets/Form.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -13,7 +13,7 @@ namespace lf {
 
 class ScrollBar;
 
-class TResizeForm : public QWidget {
+class TResizeForm : public Form {
     Q_OBJECT
 public:
     // A stay-on-top tool window, hidden until Open(); parent is optional.

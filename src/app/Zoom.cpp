@@ -46,12 +46,14 @@ void ZoomFeed(const QImage& screen, int x, int y, Bitmap& zoomBuffer, Bitmap& vi
 }
 
 TZoomForm::TZoomForm(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : Form(parent, {"ZoomForm",
+                    "Zoom",
+                    Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint,
+                    {kZoomClientWidth, kZoomClientHeight},
+                    Opening::FixedPlace,
+                    {574, 110},
+                    false}),
       view_(kZoomClientWidth, kZoomClientHeight) {
-    setObjectName("ZoomForm");
-    setWindowTitle("Zoom");
-    setFixedSize(kZoomClientWidth, kZoomClientHeight);
-    move(574, 110);
     // Showing it must not take the keyboard from the main window.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -3,9 +3,9 @@
 #pragma once
 
 #include <QImage>
-#include <QWidget>
 
 #include "platform/Bitmap.h"
+#include "widgets/Form.h"
 
 namespace lf {
 
@@ -22,7 +22,7 @@ void CopyScreenAround(const QImage& screen, int x, int y, Bitmap& zoomBuffer);
 // (0, 0)–(159, 119) of view, which is cut at its own size.
 void ZoomFeed(const QImage& screen, int x, int y, Bitmap& zoomBuffer, Bitmap& view);
 
-class TZoomForm : public QWidget {
+class TZoomForm : public Form {
     Q_OBJECT
 
 public:

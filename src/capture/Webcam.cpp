@@ -37,35 +37,59 @@ void Beep() {
 
 void SetBeepHook(std::function<void()> beep) { beepHook = std::move(beep); }
 
-TVideoForm::TVideoForm(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
-    setObjectName("VideoForm");
-    setWindowTitle("Video");
-    kit_ = new FormKit(this, 320, 293);
-
-    VideoSource = new TVideo(this);
-    VideoSource->setObjectName("VideoSource");
-    kit_->Place(VideoSource, QRect(0, 0, 320, 240));
-    DriversComboBox = kit_->ComboBox(this, "DriversComboBox", QRect(8, 256, 145, 21), [this] {
-        typed_ = false;
-        DriversComboBoxChange();
+TVideoForm::TVideoForm(QWidget* parent)
+    : Form(
+          parent,
+          {"VideoForm", "Video", Qt::Tool | Qt::WindowStaysOnTopHint, {320, 293}, Opening::CentredWhenMade}) {
+    using K = ControlKind;
+    const auto videoArea = [](QWidget* form) -> QWidget* {
+        auto* video = new TVideo(form);
+        video->setFocusPolicy(Qt::NoFocus);
+        return video;
+    };
+    Declare({
+        {K::Placed, "VideoSource", "", "", "", {0, 0, 320, 240}, {}, Keep(VideoSource), {}, videoArea},
+        {K::ComboBox,
+         "DriversComboBox",
+         "",
+         "",
+         "",
+         {8, 256, 145, 21},
+         [this] {
+             typed_ = false;
+             DriversComboBoxChange();
+         },
+         Keep(DriversComboBox)},
     });
+    // Editable before the buttons are made, so its text field comes next to it in the tab order.
     DriversComboBox->setEditable(true);
     DriversComboBox->setInsertPolicy(QComboBox::NoInsert);
+    Declare({
+        {K::Button,
+         "SnapshotButton",
+         "",
+         "&Scatta foto",
+         "Snapshot",
+         {160, 256, 75, 25},
+         [this] { SnapshotButtonClick(); },
+         Keep(SnapshotButton)},
+        {K::Button,
+         "OkButton",
+         "",
+         "&Ok",
+         "OK",
+         {240, 256, 75, 25},
+         [this] { OkButtonClick(); },
+         Keep(OkButton)},
+    });
     connect(DriversComboBox->lineEdit(), &QLineEdit::textEdited, this, [this] {
         typed_ = true;
         RunGuarded([this] { DriversComboBoxChange(); });
     });
-    SnapshotButton = kit_->Button(this, "SnapshotButton", "&Scatta foto", "Snapshot", QRect(160, 256, 75, 25),
-                                  [this] { SnapshotButtonClick(); });
     SnapshotButton->setEnabled(false);
-    OkButton =
-        kit_->Button(this, "OkButton", "&Ok", "OK", QRect(240, 256, 75, 25), [this] { OkButtonClick(); });
-    VideoSource->setFocusPolicy(Qt::NoFocus);
-    setTabOrder(DriversComboBox, SnapshotButton);
-    setTabOrder(SnapshotButton, OkButton);
     // "Ok" is the window's Close: it hides the window and the camera keeps running.
-    kit_->EscapePresses(OkButton);
-    kit_->Arrange();
+    Kit()->EscapePresses(OkButton);
+    Finish();
 
     // The control's stored values, through its setters in their order: the driver stays closed
     // and the live picture is fitted into the video area with its proportions kept.
@@ -86,8 +110,6 @@ TVideoForm::TVideoForm(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowS
     VideoSource->SetCapToFile(true);
 
     RunGuarded([this] { FormCreate(); });
-
-    CentreOnScreen(this);
 }
 
 void TVideoForm::FormCreate() {
@@ -98,7 +120,7 @@ void TVideoForm::FormCreate() {
     DriversComboBox->setEditText("Scegli dispositivo");
 }
 
-void TVideoForm::Open() { ShowActive(this); }
+void TVideoForm::Open() { Present(); }
 
 void TVideoForm::DriversComboBoxChange() {
     VideoSource->SetDriverIndex(typed_ ? -1 : DriversComboBox->currentIndex());

@@ -2,18 +2,18 @@
 // snapshot that makes the current frame the picture being edited.
 #pragma once
 
-#include <QWidget>
 #include <functional>
+
+#include "widgets/Form.h"
 
 class QComboBox;
 class QPushButton;
 
 namespace lf {
 
-class FormKit;
 class TVideo;
 
-class TVideoForm : public QWidget {
+class TVideoForm : public Form {
     Q_OBJECT
 public:
     // A stay-on-top tool window, hidden until Open().
@@ -27,9 +27,6 @@ public:
     void DriversComboBoxChange();
     void SnapshotButtonClick();
     void OkButtonClick();
-
-    // The kit that placed the controls (tests compare the places with the design).
-    const FormKit& Kit() const { return *kit_; }
 
     TVideo* VideoSource;
     QComboBox* DriversComboBox;
@@ -45,7 +42,6 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    FormKit* kit_;
     // The user typed into the chooser's text field since the last line chosen.
     bool typed_ = false;
 };

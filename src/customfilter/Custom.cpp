@@ -54,61 +54,110 @@ std::string WithoutSpaces(std::string text) {
 }  // namespace
 
 TCustomFilterForm::TCustomFilterForm(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
-    setObjectName("CustomFilterForm");
-    setWindowTitle(kCustomFilterCaption);
-    kit_ = new FormKit(this, 487, 166);
-    kit_->RefuseMinimise();
-    FormKit& k = *kit_;
-
-    GroupBox1 = k.GroupBox(this, "GroupBox1", "Opzioni filtro", QRect(8, 8, 473, 105));
-    QWidget* g = GroupBox1;
-    Label1 = k.Label(g, "Label1", "R2 = ", QPoint(16, 27));
-    Label2 = k.Label(g, "Label2", "G2 = ", QPoint(16, 51));
-    Label3 = k.Label(g, "Label3", "B2 = ", QPoint(16, 75));
-    REdit = k.Edit(g, "REdit", "", QRect(48, 24, 313, 24), [this] { REditChange(); });
-    GEdit = k.Edit(g, "GEdit", "", QRect(48, 48, 313, 24), [this] { GEditChange(); });
-    BEdit = k.Edit(g, "BEdit", "", QRect(48, 72, 313, 24), [this] { BEditChange(); });
-    const std::pair<QLineEdit*, const char*> hints[] = {
-        {REdit, "This expression controls the Red channel"},
-        {GEdit, "This expression controls the Green channel"},
-        {BEdit, "This expression controls the Blue channel"},
-    };
-    for (auto [edit, hint] : hints) {
-        edit->setToolTip(hint);
+    : Form(parent, {"CustomFilterForm",
+                    kCustomFilterCaption,
+                    Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint,
+                    {487, 166},
+                    Opening::CentredAtFirstOpening}) {
+    using K = ControlKind;
+    const char* g = "GroupBox1";
+    Declare({
+        {K::GroupBox, "GroupBox1", "", "Opzioni filtro", "", {8, 8, 473, 105}, {}, Keep(GroupBox1)},
+        {K::Label, "Label1", g, "R2 = ", "", {16, 27, 0, 0}, {}, Keep(Label1)},
+        {K::Label, "Label2", g, "G2 = ", "", {16, 51, 0, 0}, {}, Keep(Label2)},
+        {K::Label, "Label3", g, "B2 = ", "", {16, 75, 0, 0}, {}, Keep(Label3)},
+        {K::Edit,
+         "REdit",
+         g,
+         "",
+         "This expression controls the Red channel",
+         {48, 24, 313, 24},
+         [this] { REditChange(); },
+         Keep(REdit)},
+        {K::Edit,
+         "GEdit",
+         g,
+         "",
+         "This expression controls the Green channel",
+         {48, 48, 313, 24},
+         [this] { GEditChange(); },
+         Keep(GEdit)},
+        {K::Edit,
+         "BEdit",
+         g,
+         "",
+         "This expression controls the Blue channel",
+         {48, 72, 313, 24},
+         [this] { BEditChange(); },
+         Keep(BEdit)},
+        {K::Button,
+         "LoadButton",
+         g,
+         "&Carica",
+         "Load filter file",
+         {368, 16, 75, 25},
+         [this] { LoadButtonClick(); },
+         Keep(LoadButton)},
+        {K::Button,
+         "SaveButton",
+         g,
+         "&Salva",
+         "Save filter file",
+         {368, 40, 75, 25},
+         [this] { SaveButtonClick(); },
+         Keep(SaveButton)},
+        {K::Button,
+         "ClearButton",
+         g,
+         "&Pulisci",
+         "",
+         {368, 72, 75, 25},
+         [this] { ClearButtonClick(); },
+         Keep(ClearButton)},
+        {K::Button,
+         "HelpButton",
+         g,
+         "?",
+         "Help",
+         {456, 8, 14, 17},
+         [this] { HelpButtonClick(); },
+         Keep(HelpButton)},
+        {K::Label, "Label4", "", QString::fromUtf8(kWarning), "", {24, 120, 288, 39}, {}, Keep(Label4)},
+        {K::Button,
+         "OKButton",
+         "",
+         "&OK",
+         "OK",
+         {328, 120, 75, 25},
+         [this] { OKButtonClick(); },
+         Keep(OKButton)},
+        {K::Button,
+         "CancelButton",
+         "",
+         "&Cancella",
+         "Cancel",
+         {408, 120, 75, 25},
+         [this] { CancelButtonClick(); },
+         Keep(CancelButton)},
+    });
+    for (QLineEdit* edit : {REdit, GEdit, BEdit}) {
         edit->setMaxLength(std::numeric_limits<int>::max());  // formulas have no length limit
         QFont bold = edit->font();
         bold.setBold(true);
         edit->setFont(bold);
     }
-    LoadButton = k.Button(g, "LoadButton", "&Carica", "Load filter file", QRect(368, 16, 75, 25),
-                          [this] { LoadButtonClick(); });
-    SaveButton = k.Button(g, "SaveButton", "&Salva", "Save filter file", QRect(368, 40, 75, 25),
-                          [this] { SaveButtonClick(); });
-    ClearButton =
-        k.Button(g, "ClearButton", "&Pulisci", "", QRect(368, 72, 75, 25), [this] { ClearButtonClick(); });
-    HelpButton = k.Button(g, "HelpButton", "?", "Help", QRect(456, 8, 14, 17), [this] { HelpButtonClick(); });
-    Label4 = k.Label(this, "Label4", QString::fromUtf8(kWarning), QRect(24, 120, 288, 39));
     Label4->setWordWrap(true);
     QPalette red = Label4->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     Label4->setPalette(red);
-    OKButton = k.Button(this, "OKButton", "&OK", "OK", QRect(328, 120, 75, 25), [this] { OKButtonClick(); });
-    CancelButton = k.Button(this, "CancelButton", "&Cancella", "Cancel", QRect(408, 120, 75, 25),
-                            [this] { CancelButtonClick(); });
     SaveButton->setEnabled(false);
     ClearButton->setEnabled(false);
     OKButton->setEnabled(false);
-    k.Arrange();
+    Kit()->RefuseMinimise();
+    Finish();
 }
 
-void TCustomFilterForm::Open() {
-    if (!placed_) {
-        placed_ = true;
-        CentreOnScreen(this);
-    }
-    ShowActive(this);
-}
+void TCustomFilterForm::Open() { Present(); }
 
 void TCustomFilterForm::ButtonRule() {
     const bool enabled = FilterButtonsEnabled(Texts(*this));

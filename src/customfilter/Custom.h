@@ -2,9 +2,8 @@
 // filter files, and run on the selection by OK. The main window stays disabled while it is open.
 #pragma once
 
-#include <QWidget>
-
 #include "expr/Parser.h"
+#include "widgets/Form.h"
 
 class QGroupBox;
 class QLabel;
@@ -13,13 +12,11 @@ class QPushButton;
 
 namespace lf {
 
-class FormKit;
-
 inline constexpr const char* kFilterFileFilter = "Filter files (*.fil)|*.fil";
 inline constexpr const char* kFilterFileExtension = "fil";
 inline constexpr const char* kCustomFilterCaption = "Custom filter";
 
-class TCustomFilterForm : public QWidget {
+class TCustomFilterForm : public Form {
     Q_OBJECT
 public:
     // A stay-on-top tool window without a close button, hidden until Open().
@@ -54,8 +51,6 @@ public:
     QPushButton* OKButton;
     QPushButton* CancelButton;
 
-    FormKit* Kit() const { return kit_; }
-
 protected:
     // A window manager that draws a close button anyway: closing there is Cancel, so the main
     // window is never left disabled behind a hidden dialog.
@@ -63,9 +58,6 @@ protected:
 
 private:
     void ButtonRule();
-
-    FormKit* kit_;
-    bool placed_ = false;  // centred on the screen at the first opening
 };
 
 // The main window's expression parser, through which the custom filter parses what it cannot

@@ -2,8 +2,10 @@
 // pick a colour; OK fades the selection toward it.
 #pragma once
 
-#include <QWidget>
 #include <cstdint>
+
+#include "widgets/ColourControls.h"
+#include "widgets/Form.h"
 
 class QGroupBox;
 class QLabel;
@@ -11,14 +13,11 @@ class QPushButton;
 
 namespace lf {
 
-struct ColourPicker;
-
 class ColorGrid;
-class FormKit;
 class ScrollBar;
 class Shape;
 
-class TPaletteForm : public QWidget {
+class TPaletteForm : public Form {
     Q_OBJECT
 public:
     // A stay-on-top tool window, hidden until Open(); it keeps its colour between uses.
@@ -31,35 +30,26 @@ public:
     uint32_t Colour() const;
 
     // Event handlers, named after their components.
-    void RScrollBarChange();
-    void GScrollBarChange();
-    void BScrollBarChange();
-    void ColorGridChange();
     void OKButtonClick();
     void CancelButtonClick();
 
+    // The shape, the bars with their labels and the grid, with their handlers.
+    ColourControls Colours;
+
     QGroupBox* AirbrushGroupBox;
-    Shape* ColorShape;
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    ScrollBar* RScrollBar;
-    ScrollBar* GScrollBar;
-    ScrollBar* BScrollBar;
-    QLabel* RLabel;
-    QLabel* GLabel;
-    QLabel* BLabel;
-    lf::ColorGrid* ColorGrid;
+    Shape*& ColorShape = Colours.Swatch;
+    QLabel*& Label1 = Colours.RedLetter;
+    QLabel*& Label2 = Colours.GreenLetter;
+    QLabel*& Label3 = Colours.BlueLetter;
+    ScrollBar*& RScrollBar = Colours.Red;
+    ScrollBar*& GScrollBar = Colours.Green;
+    ScrollBar*& BScrollBar = Colours.Blue;
+    QLabel*& RLabel = Colours.RedLabel;
+    QLabel*& GLabel = Colours.GreenLabel;
+    QLabel*& BLabel = Colours.BlueLabel;
+    lf::ColorGrid*& ColorGrid = Colours.Grid;
     QPushButton* OKButton;
     QPushButton* CancelButton;
-
-    FormKit* Kit() const { return kit_; }
-
-private:
-    ColourPicker Picker() const;
-
-    FormKit* kit_;
-    bool placed_ = false;  // centred on the screen at the first opening
 };
 
 // Created hidden by the program entry, in the eighth place.

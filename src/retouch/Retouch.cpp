@@ -29,7 +29,6 @@
 #include "retouch/RetouchGlyphs.h"
 #include "retouch/WindowFit.h"
 #include "widgets/ColorGrid.h"
-#include "widgets/ColourPicker.h"
 #include "widgets/FormKit.h"
 #include "widgets/ScrollBar.h"
 #include "widgets/Shape.h"
@@ -98,93 +97,124 @@ void TRetouchImage::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 TRetouchForm::TRetouchForm(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
-    setObjectName("RetouchForm");
-    setWindowTitle(QString::fromUtf8("Finestra di ritocco"));
-    kit_ = new FormKit(this, kDesignClientWidth, kRetouchShortClient);
-    kit_->RefuseMinimise();
-    FormKit& k = *kit_;
-
-    GroupBox1 = k.GroupBox(this, "GroupBox1", "Strumenti per il ritocco", QRect(8, 8, 113, 233));
-    QWidget* g = GroupBox1;
-    const auto toolPicture = [&](const char* name, RetouchGlyph glyph, const char* hint, QRect place) {
-        QLabel* picture = k.Image(g, name, place);
-        picture->setPixmap(RetouchToolPicture(glyph));
-        picture->setToolTip(hint);
-        return picture;
+    : Form(parent, {"RetouchForm",
+                    QString::fromUtf8("Finestra di ritocco"),
+                    Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint,
+                    {kDesignClientWidth, kRetouchShortClient},
+                    Opening::InPlaceOfMainWindow}) {
+    using K = ControlKind;
+    const char* g = "GroupBox1";
+    const auto pictureArea = [this](QWidget* panel) -> QWidget* {
+        ImageScrollArea = new QScrollArea(panel);
+        ImageScrollArea->setFrameShape(QFrame::NoFrame);
+        ImageScrollArea->setWidgetResizable(false);
+        ImageScrollArea->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        Image = new TRetouchImage(this);
+        ImageScrollArea->setWidget(Image);
+        return ImageScrollArea;
     };
-    Image4 = toolPicture("Image4", RetouchGlyph::Eyedropper, "Eyedropper", QRect(8, 16, 33, 33));
-    Label6 = k.Label(g, "Label6", "Tasto destro del mouse", QRect(40, 16, 62, 26));
-    Label6->setWordWrap(true);
-    Image1 = toolPicture("Image1", RetouchGlyph::Airbrush, "Airbrush", QRect(8, 48, 33, 33));
-    AirBrushRadioButton = k.RadioButton(g, "AirBrushRadioButton", "&Aerografo", QRect(40, 56, 65, 17));
-    AirBrushRadioButton->setToolTip("Airbrush tool");
-    AirBrushRadioButton->setChecked(true);
-    Image2 = toolPicture("Image2", RetouchGlyph::Lighten, "Lighten", QRect(8, 80, 33, 33));
-    LightenRadioButton = k.RadioButton(g, "LightenRadioButton", "&Illumina", QRect(40, 88, 65, 17));
-    LightenRadioButton->setToolTip("Lighten tool");
-    Image3 = toolPicture("Image3", RetouchGlyph::Darken, "Darken", QRect(8, 112, 33, 33));
-    DarkenRadioButton = k.RadioButton(g, "DarkenRadioButton", "&Scurisci", QRect(40, 120, 65, 17));
-    DarkenRadioButton->setToolTip("Darken tool");
-    Label4 = k.Label(g, "Label4", "Dimensione", QPoint(32, 144));
-    SizeScrollBar =
-        k.HorizontalScrollBar(g, "SizeScrollBar", QRect(24, 164, 65, 13), kBrushMinSize, kBrushMaxSize, 10);
-    SizeScrollBar->setToolTip("Size of tool");
-    Label7 = k.Label(g, "Label7", QString::fromUtf8("Opacità"), QPoint(40, 192));
-    OpacityScrollBar =
-        k.HorizontalScrollBar(g, "OpacityScrollBar", QRect(24, 212, 65, 13), 1, kBrushMaxOpacity, 10);
-    OpacityScrollBar->setToolTip("Opacity of airbrush");
-
-    PageControl = k.PageControl(this, "PageControl", QRect(8, 248, 113, 137));
+    const ColourPlaces places{{24, 8, 41, 41}, {0, 56}, {16, 56, 57, 13}, {80, 56}, 16, {13, 9, 76, 80}};
+    Declare({
+        {K::GroupBox, g, "", "Strumenti per il ritocco", "", {8, 8, 113, 233}, {}, Keep(GroupBox1)},
+        {K::Image, "Image4", g, "", "Eyedropper", {8, 16, 33, 33}, {}, Keep(Image4)},
+        {K::Label, "Label6", g, "Tasto destro del mouse", "", {40, 16, 62, 26}, {}, Keep(Label6)},
+        {K::Image, "Image1", g, "", "Airbrush", {8, 48, 33, 33}, {}, Keep(Image1)},
+        {K::RadioButton,
+         "AirBrushRadioButton",
+         g,
+         "&Aerografo",
+         "Airbrush tool",
+         {40, 56, 65, 17},
+         {},
+         Keep(AirBrushRadioButton)},
+        {K::Image, "Image2", g, "", "Lighten", {8, 80, 33, 33}, {}, Keep(Image2)},
+        {K::RadioButton,
+         "LightenRadioButton",
+         g,
+         "&Illumina",
+         "Lighten tool",
+         {40, 88, 65, 17},
+         {},
+         Keep(LightenRadioButton)},
+        {K::Image, "Image3", g, "", "Darken", {8, 112, 33, 33}, {}, Keep(Image3)},
+        {K::RadioButton,
+         "DarkenRadioButton",
+         g,
+         "&Scurisci",
+         "Darken tool",
+         {40, 120, 65, 17},
+         {},
+         Keep(DarkenRadioButton)},
+        {K::Label, "Label4", g, "Dimensione", "", {32, 144, 0, 0}, {}, Keep(Label4)},
+        {K::ScrollBar,
+         "SizeScrollBar",
+         g,
+         "",
+         "Size of tool",
+         {24, 164, 65, 13},
+         {},
+         Keep(SizeScrollBar),
+         {kBrushMinSize, kBrushMaxSize, 10, kLargeStep}},
+        {K::Label, "Label7", g, QString::fromUtf8("Opacità"), "", {40, 192, 0, 0}, {}, Keep(Label7)},
+        {K::ScrollBar,
+         "OpacityScrollBar",
+         g,
+         "",
+         "Opacity of airbrush",
+         {24, 212, 65, 13},
+         {},
+         Keep(OpacityScrollBar),
+         {1, kBrushMaxOpacity, 10, kLargeStep}},
+        {K::PageControl, "PageControl", "", "", "", {8, 248, 113, 137}, {}, Keep(PageControl)},
+    });
     // Both tabs show whole: never shortened, never hidden behind scroll arrows.
     PageControl->setUsesScrollButtons(false);
     PageControl->setElideMode(Qt::ElideNone);
     PageControl->tabBar()->setExpanding(false);
-    RGB_page = k.TabSheet(PageControl, "RGB_page", "R&GB");
-    ColorShape = k.ShapeControl(RGB_page, "ColorShape", QRect(24, 8, 41, 41));
-    ColorShape->setToolTip("Current color");
-    ColorShape->SetBrushColor(Qt::black);
-    Label1 = k.Label(RGB_page, "Label1", "R:", QPoint(0, 56));
-    Label2 = k.Label(RGB_page, "Label2", "G:", QPoint(0, 72));
-    Label3 = k.Label(RGB_page, "Label3", "B:", QPoint(0, 88));
-    RScrollBar = k.HorizontalScrollBar(RGB_page, "RScrollBar", QRect(16, 56, 57, 13), 0, 255, 0,
-                                       [this] { RScrollBarChange(); });
-    RScrollBar->setToolTip("Red channel");
-    GScrollBar = k.HorizontalScrollBar(RGB_page, "GScrollBar", QRect(16, 72, 57, 13), 0, 255, 0,
-                                       [this] { GScrollBarChange(); });
-    GScrollBar->setToolTip("Green channel");
-    BScrollBar = k.HorizontalScrollBar(RGB_page, "BScrollBar", QRect(16, 88, 57, 13), 0, 255, 0,
-                                       [this] { BScrollBarChange(); });
-    BScrollBar->setToolTip("Blue channel");
-    for (ScrollBar* bar : {SizeScrollBar, OpacityScrollBar, RScrollBar, GScrollBar, BScrollBar})
-        bar->setPageStep(kLargeStep);
-    RLabel = k.Label(RGB_page, "RLabel", "0", QPoint(80, 56));
-    GLabel = k.Label(RGB_page, "GLabel", "0", QPoint(80, 72));
-    BLabel = k.Label(RGB_page, "BLabel", "0", QPoint(80, 88));
-    Standard_page = k.TabSheet(PageControl, "Standard_page", "&Pallette");
-    ColorGrid = new lf::ColorGrid(Standard_page);
-    ColorGrid->setObjectName("ColorGrid");
-    ColorGrid->OnChange = [this] { ColorGridChange(); };
-    k.Place(ColorGrid, QRect(13, 9, 76, 80));
+    Declare({{K::TabSheet, "RGB_page", "PageControl", "R&GB", "", {}, {}, Keep(RGB_page)}});
+    Declare(Colours.Rows("RGB_page", places));
+    Declare({{K::TabSheet, "Standard_page", "PageControl", "&Pallette", "", {}, {}, Keep(Standard_page)}});
+    Declare(Colours.GridRows("Standard_page", places));
+    Declare({
+        {K::Button,
+         "OKButton",
+         "",
+         "&OK",
+         "OK",
+         {30, 392, 75, 25},
+         [this] { OKButtonClick(); },
+         Keep(OKButton)},
+        {K::Button,
+         "CancelButton",
+         "",
+         "&Cancella",
+         "Cancel",
+         {30, 424, 75, 25},
+         [this] { CancelButtonClick(); },
+         Keep(CancelButton)},
+        {K::Panel, "ImagePanel", "", "", "", {128, 16, 329, 433}, {}, Keep(ImagePanel)},
+        // Sized to the picture by Fit, not by the kit.
+        {K::Placed, "ImageScrollArea", "ImagePanel", "", "", {}, {}, {}, {}, pictureArea},
+        // Made after the picture's area, so it lies over the picture's top-left corner.
+        {K::Button,
+         "ReloadButton",
+         "ImagePanel",
+         "&Ricarica",
+         "Reload the original image",
+         {8, 8, 49, 17},
+         [this] { ReloadButtonClick(); },
+         Keep(ReloadButton)},
+    });
+    Image4->setPixmap(RetouchToolPicture(RetouchGlyph::Eyedropper));
+    Image1->setPixmap(RetouchToolPicture(RetouchGlyph::Airbrush));
+    Image2->setPixmap(RetouchToolPicture(RetouchGlyph::Lighten));
+    Image3->setPixmap(RetouchToolPicture(RetouchGlyph::Darken));
+    Label6->setWordWrap(true);
+    AirBrushRadioButton->setChecked(true);
     PageControl->setCurrentIndex(0);
-
-    OKButton = k.Button(this, "OKButton", "&OK", "OK", QRect(30, 392, 75, 25), [this] { OKButtonClick(); });
-    CancelButton = k.Button(this, "CancelButton", "&Cancella", "Cancel", QRect(30, 424, 75, 25),
-                            [this] { CancelButtonClick(); });
-
-    ImagePanel = k.Panel(this, "ImagePanel", QRect(128, 16, 329, 433));
-    ImageScrollArea = new QScrollArea(ImagePanel);
-    ImageScrollArea->setObjectName("ImageScrollArea");
-    ImageScrollArea->setFrameShape(QFrame::NoFrame);
-    ImageScrollArea->setWidgetResizable(false);
-    ImageScrollArea->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image = new TRetouchImage(this);
-    ImageScrollArea->setWidget(Image);
-    // Made after the picture's area, so it lies over the picture's top-left corner.
-    ReloadButton = k.Button(ImagePanel, "ReloadButton", "&Ricarica", "Reload the original image",
-                            QRect(8, 8, 49, 17), [this] { ReloadButtonClick(); });
-
-    k.Arrange();
+    Colours.ShowColour();
+    Kit()->RefuseMinimise();
+    Finish();
     Fit();
     FormCreate();
 }
@@ -209,10 +239,10 @@ void TRetouchForm::Fit() {
     // Until a picture arrives the window keeps its design size.
     if (Image->Picture().Empty()) return;
     RetouchFrameLengths lengths;
-    lengths.besidePicture = kit_->Scaled(QRect(0, 0, kRetouchBesidePicture, 0)).width();
-    lengths.besidePictureHeight = kit_->Scaled(QRect(0, 0, 0, kRetouchBesidePictureHeight)).height();
-    lengths.tallPicture = kit_->Scaled(QRect(0, 0, 0, kRetouchTallPicture)).height();
-    lengths.shortClient = kit_->ClientSize().height();
+    lengths.besidePicture = Kit()->Scaled(QRect(0, 0, kRetouchBesidePicture, 0)).width();
+    lengths.besidePictureHeight = Kit()->Scaled(QRect(0, 0, 0, kRetouchBesidePictureHeight)).height();
+    lengths.tallPicture = Kit()->Scaled(QRect(0, 0, 0, kRetouchTallPicture)).height();
+    lengths.shortClient = Kit()->ClientSize().height();
 
     const TPoint mainPlace = MainWindowPosition();
     QScreen* screen = QGuiApplication::screenAt(QPoint(mainPlace.X, mainPlace.Y));
@@ -231,9 +261,9 @@ void TRetouchForm::Fit() {
     ImageScrollArea->setVerticalScrollBarPolicy(fit.verticalBar ? Qt::ScrollBarAlwaysOn
                                                                 : Qt::ScrollBarAlwaysOff);
     // The picture sits at the same inset inside the panel as the reload button over it.
-    const QRect inset = kit_->Scaled(QRect(8, 8, 8, 8));
+    const QRect inset = Kit()->Scaled(QRect(8, 8, 8, 8));
     ImageScrollArea->setGeometry(inset.left(), inset.top(), fit.areaWidth, fit.areaHeight);
-    const QPoint panelPlace = kit_->Scaled(QRect(128, 16, 0, 0)).topLeft();
+    const QPoint panelPlace = Kit()->Scaled(QRect(128, 16, 0, 0)).topLeft();
     ImagePanel->setGeometry(panelPlace.x(), panelPlace.y(), fit.areaWidth + inset.left() + inset.width(),
                             fit.areaHeight + inset.top() + inset.height());
     setFixedSize(fit.clientWidth, fit.clientHeight);
@@ -253,25 +283,9 @@ void TRetouchForm::Open() {
     const std::string file = RetouchExchangeFile();
     SaveFile(file);
     Load(file);
-    const TPoint place = MainWindowPosition();
-    ShowMainWindow(false);
-    move(place.X, place.Y);
-    show();
-    move(place.X, place.Y);
     // At the main window's place, but never reaching past the screen: OK and Cancel are the
     // window's only ways out.
-    KeepOnScreen(this);
-    raise();
-    activateWindow();
-}
-
-void TRetouchForm::RScrollBarChange() { Picker().BarChanged(RScrollBar, RLabel); }
-void TRetouchForm::GScrollBarChange() { Picker().BarChanged(GScrollBar, GLabel); }
-void TRetouchForm::BScrollBarChange() { Picker().BarChanged(BScrollBar, BLabel); }
-void TRetouchForm::ColorGridChange() { Picker().GridChanged(); }
-
-ColourPicker TRetouchForm::Picker() const {
-    return {RScrollBar, GScrollBar, BScrollBar, RLabel, GLabel, BLabel, ColorShape, ColorGrid};
+    Present();
 }
 
 void TRetouchForm::RunSelectedTool(int x, int y) {

@@ -8,6 +8,8 @@
 
 #include "platform/Bitmap.h"
 #include "platform/Rect.h"
+#include "widgets/ColourControls.h"
+#include "widgets/Form.h"
 
 class QFrame;
 class QGroupBox;
@@ -19,10 +21,7 @@ class QTabWidget;
 
 namespace lf {
 
-struct ColourPicker;
-
 class ColorGrid;
-class FormKit;
 class ScrollBar;
 class Shape;
 class TRetouchForm;
@@ -52,7 +51,7 @@ private:
     Bitmap picture_;
 };
 
-class TRetouchForm : public QWidget {
+class TRetouchForm : public Form {
     Q_OBJECT
 public:
     // A stay-on-top tool window without title-bar buttons, hidden until Open().
@@ -66,10 +65,6 @@ public:
 
     // Event handlers, named after their components.
     void FormCreate();
-    void RScrollBarChange();
-    void GScrollBarChange();
-    void BScrollBarChange();
-    void ColorGridChange();
     void ImageMouseDown(Qt::MouseButton button, int x, int y);
     void ImageMouseMove(int x, int y);
     void ImageMouseUp(Qt::MouseButton button);
@@ -84,7 +79,9 @@ public:
 
     bool Painting() const { return painting_; }
     bool Picking() const { return picking_; }
-    const FormKit& Kit() const { return *kit_; }
+
+    // The shape, the bars with their labels and the grid, with their handlers.
+    ColourControls Colours;
 
     QGroupBox* GroupBox1;
     QLabel* Image4;
@@ -101,18 +98,18 @@ public:
     ScrollBar* OpacityScrollBar;
     QTabWidget* PageControl;
     QWidget* RGB_page;
-    Shape* ColorShape;
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    ScrollBar* RScrollBar;
-    ScrollBar* GScrollBar;
-    ScrollBar* BScrollBar;
-    QLabel* RLabel;
-    QLabel* GLabel;
-    QLabel* BLabel;
+    Shape*& ColorShape = Colours.Swatch;
+    QLabel*& Label1 = Colours.RedLetter;
+    QLabel*& Label2 = Colours.GreenLetter;
+    QLabel*& Label3 = Colours.BlueLetter;
+    ScrollBar*& RScrollBar = Colours.Red;
+    ScrollBar*& GScrollBar = Colours.Green;
+    ScrollBar*& BScrollBar = Colours.Blue;
+    QLabel*& RLabel = Colours.RedLabel;
+    QLabel*& GLabel = Colours.GreenLabel;
+    QLabel*& BLabel = Colours.BlueLabel;
     QWidget* Standard_page;
-    lf::ColorGrid* ColorGrid;
+    lf::ColorGrid*& ColorGrid = Colours.Grid;
     QPushButton* OKButton;
     QPushButton* CancelButton;
     QFrame* ImagePanel;
@@ -127,11 +124,9 @@ protected:
 
 private:
     void RunSelectedTool(int x, int y);
-    ColourPicker Picker() const;
     // Sizes the picture area and the window for the picture, after every arrangement.
     void Fit();
 
-    FormKit* kit_;
     bool painting_ = false;
     bool picking_ = false;
 };

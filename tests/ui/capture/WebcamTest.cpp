@@ -103,7 +103,7 @@ TEST_F(WebcamWindow, TheWindowAsDesigned) {
     EXPECT_TRUE(form.windowFlags() & Qt::Tool);
     EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(form.size(), form.Kit().ClientSize());
+    EXPECT_EQ(form.size(), form.Kit()->ClientSize());
     EXPECT_EQ(form.minimumSize(), form.maximumSize()) << "it cannot be resized";
 
     struct Control {
@@ -120,7 +120,7 @@ TEST_F(WebcamWindow, TheWindowAsDesigned) {
     for (const Control& c : controls) {
         QWidget* w = form.findChild<QWidget*>(c.name);
         ASSERT_NE(w, nullptr) << c.name;
-        const QRect place = form.Kit().Scaled(c.place);
+        const QRect place = form.Kit()->Scaled(c.place);
         EXPECT_EQ(w->pos(), place.topLeft()) << c.name;
         EXPECT_EQ(w->width(), place.width()) << c.name;
         EXPECT_GE(w->height(), place.height()) << c.name;

@@ -121,7 +121,7 @@ TEST_F(RetouchWindowTest, ControlsSitWhereTheyBelong) {
     EXPECT_FALSE(f.windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
                                     Qt::WindowMaximizeButtonHint | Qt::WindowSystemMenuHint));
     EXPECT_FALSE(f.isVisible());
-    EXPECT_EQ(f.size(), f.Kit().Scaled(QRect(0, 0, 482, 453)).size());
+    EXPECT_EQ(f.size(), f.Kit()->Scaled(QRect(0, 0, 482, 453)).size());
 
     struct Control {
         const char* name;
@@ -164,7 +164,7 @@ TEST_F(RetouchWindowTest, ControlsSitWhereTheyBelong) {
         QWidget* w = f.findChild<QWidget*>(c.name);
         ASSERT_NE(w, nullptr) << c.name;
         EXPECT_EQ(w->parentWidget(), c.parent) << c.name;
-        const QRect scaled = f.Kit().Scaled(c.place);
+        const QRect scaled = f.Kit()->Scaled(c.place);
         EXPECT_EQ(w->pos(), scaled.topLeft()) << c.name;
         if (!c.place.size().isEmpty()) {
             EXPECT_EQ(w->size(), scaled.size()) << c.name;
@@ -239,8 +239,8 @@ TEST_F(RetouchWindowTest, RetouchHidesTheMainWindowAndShowsThePictureInItsPlace)
     EXPECT_TRUE(Enabled("UndoMenu"));
     EXPECT_EQ(UndoBitmap, picture);
     // Fitted: the picture's width beside the tool column, the column's height.
-    EXPECT_EQ(form().size(), QSize(40 + form().Kit().Scaled(QRect(0, 0, 160, 0)).width(),
-                                   form().Kit().Scaled(QRect(0, 0, 0, 453)).height()));
+    EXPECT_EQ(form().size(), QSize(40 + form().Kit()->Scaled(QRect(0, 0, 160, 0)).width(),
+                                   form().Kit()->Scaled(QRect(0, 0, 0, 453)).height()));
     // The reload button lies over the picture's top-left corner.
     EXPECT_EQ(form().ReloadButton->mapTo(&form(), QPoint(0, 0)), form().Image->mapTo(&form(), QPoint(0, 0)));
     // The exchange file is in the private folder, nowhere else.
@@ -397,8 +397,8 @@ TEST_F(RetouchWindowTest, ReloadBringsBackThePictureAsItWasOpened) {
     Click(form().ReloadButton);
     EXPECT_EQ(RetouchPicture(), picture);
     EXPECT_TRUE(form().isVisible());
-    EXPECT_EQ(form().size(), QSize(50 + form().Kit().Scaled(QRect(0, 0, 160, 0)).width(),
-                                   form().Kit().Scaled(QRect(0, 0, 0, 453)).height()));
+    EXPECT_EQ(form().size(), QSize(50 + form().Kit()->Scaled(QRect(0, 0, 160, 0)).width(),
+                                   form().Kit()->Scaled(QRect(0, 0, 0, 453)).height()));
 }
 
 TEST_F(RetouchWindowTest, OkHandsThePictureBackWhereTheWindowStood) {
@@ -466,9 +466,9 @@ TEST_F(RetouchWindowTest, ToolColourSizeAndOpacityPersistBetweenOpenings) {
 
 TEST_F(RetouchWindowTest, TallPicturesGrowTheWindowAtTheThreshold) {
     // The threshold is 417 picture pixels at the design scale, and scales with the form.
-    const int threshold = form().Kit().Scaled(QRect(0, 0, 0, 417)).height();
-    const int column = form().Kit().Scaled(QRect(0, 0, 0, 453)).height();
-    const int below = form().Kit().Scaled(QRect(0, 0, 0, 48)).height();
+    const int threshold = form().Kit()->Scaled(QRect(0, 0, 0, 417)).height();
+    const int column = form().Kit()->Scaled(QRect(0, 0, 0, 453)).height();
+    const int below = form().Kit()->Scaled(QRect(0, 0, 0, 48)).height();
     const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
     if (threshold + below > room.height()) GTEST_SKIP() << "the screen is too small for the threshold";
     OpenOn(test::SolidPicture(20, threshold - 1, 0));
