@@ -13,7 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <memory>
+#include <optional>
 
 #include "app/Main.h"
 #include "capture/AviCap.h"
@@ -22,11 +22,11 @@
 #include "capture/Webcam.h"
 #include "document/Document.h"
 #include "document/ExchangeFiles.h"
+#include "support/Forms.h"
 #include "support/Grab.h"
 #include "support/ScriptedCamera.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestData.h"
-#include "widgets/FormKit.h"
 
 namespace lf {
 namespace {
@@ -43,18 +43,16 @@ protected:
         camera.nodes[0].formats = {{V4L2_PIX_FMT_YUYV, {{64, 48}}}};
     }
     void TearDown() override {
-        delete VideoForm;
-        VideoForm = nullptr;
-        main_.reset();
+        forms_.reset();
         SetBeepHook({});
         ResetDocument();
     }
 
-    // The program's start: the main window, then the webcam window with the drivers of the test.
+    // The program's start, with the drivers of the test: its forms, the main window shown.
     void Start() {
-        main_ = std::make_unique<TMainForm>();
+        forms_.emplace();
+        main_ = MainForm;
         main_->show();
-        VideoForm = new TVideoForm();
     }
     TVideoForm& Form() { return *VideoForm; }
     QAction* Item(const char* name) { return main_->Action(name); }
@@ -91,46 +89,20 @@ protected:
     test::ScriptedDialogs dialogs;
     test::TestDrivers drivers;
     ScriptedCamera camera;
-    std::unique_ptr<TMainForm> main_;
+    std::optional<test::ProgramForms> forms_;
+    TMainForm* main_ = nullptr;
     int beeps = 0;
     int framesShown = 0;
 };
 
-TEST_F(WebcamWindow, TheWindowAsDesigned) {
+// Its controls, captions, hints and places are checked with every window's declaration; here
+// what they start as.
+TEST_F(WebcamWindow, StartsWithNoDriverChosenAndTheCaptureSettings) {
     Start();
     TVideoForm& form = Form();
-    EXPECT_EQ(form.windowTitle().toStdString(), "Video");
-    EXPECT_TRUE(form.windowFlags() & Qt::Tool);
-    EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(form.size(), form.Kit()->ClientSize());
     EXPECT_EQ(form.minimumSize(), form.maximumSize()) << "it cannot be resized";
-
-    struct Control {
-        const char* name;
-        QRect place;
-        const char* text;
-        const char* hint;
-    } controls[] = {
-        {"VideoSource", QRect(0, 0, 320, 240), "", ""},
-        {"DriversComboBox", QRect(8, 256, 145, 21), "Scegli dispositivo", ""},
-        {"SnapshotButton", QRect(160, 256, 75, 25), "&Scatta foto", "Snapshot"},
-        {"OkButton", QRect(240, 256, 75, 25), "&Ok", "OK"},
-    };
-    for (const Control& c : controls) {
-        QWidget* w = form.findChild<QWidget*>(c.name);
-        ASSERT_NE(w, nullptr) << c.name;
-        const QRect place = form.Kit()->Scaled(c.place);
-        EXPECT_EQ(w->pos(), place.topLeft()) << c.name;
-        EXPECT_EQ(w->width(), place.width()) << c.name;
-        EXPECT_GE(w->height(), place.height()) << c.name;
-        EXPECT_TRUE(TextFits(w)) << c.name;
-        QString text;
-        if (auto* button = qobject_cast<QPushButton*>(w)) text = button->text();
-        if (auto* box = qobject_cast<QComboBox*>(w)) text = box->currentText();
-        EXPECT_EQ(text.toStdString(), c.text) << c.name;
-        EXPECT_EQ(w->toolTip().toStdString(), c.hint) << c.name;
-    }
+    EXPECT_EQ(form.DriversComboBox->currentText().toStdString(), "Scegli dispositivo");
     EXPECT_TRUE(form.DriversComboBox->isEditable());
     EXPECT_FALSE(form.SnapshotButton->isEnabled());
     EXPECT_TRUE(form.OkButton->isEnabled());

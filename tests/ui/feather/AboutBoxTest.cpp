@@ -31,15 +31,11 @@ TEST_F(AboutWindow, ShowsTheEmblemNameVersionAndCreditsUntilOK) {
     EXPECT_EQ(Text(f.Version), "Version 3.2.2");
     for (QLabel* credit : {f.Label1, f.Copyright, f.Comments}) EXPECT_FALSE(credit->text().isEmpty());
     EXPECT_EQ(f.ProgramIcon->pixmap().size(), QSize(111, 87));
-    EXPECT_EQ(f.ProgramIcon->geometry(), f.Kit()->Scaled(QRect(8, 8, 111, 87)));
     EXPECT_EQ(EmblemImage().size(), QSize(111, 87));
     EXPECT_EQ(EmblemImage().depth(), 24);
-    EXPECT_EQ(f.Panel1->geometry(), f.Kit()->Scaled(QRect(8, 8, 281, 161)));
     EXPECT_EQ(f.Panel1->palette().color(QPalette::Window), QColor(Qt::white));
     EXPECT_EQ(f.BitBtn1->text().toStdString(), "&OK");
     EXPECT_FALSE(f.BitBtn1->icon().isNull());
-    EXPECT_EQ(f.BitBtn1->geometry(), f.Kit()->Scaled(QRect(112, 176, 75, 33)));
-    ExpectNoTextClipped(&f, f.Kit());
 
     Click(f.BitBtn1);
     EXPECT_FALSE(f.isVisible());

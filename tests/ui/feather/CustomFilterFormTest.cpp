@@ -2,7 +2,6 @@
 // OK, Cancel, Clear and Help clicked, filter files loaded and saved through the answered file
 // dialogs; then the picture, the texts, the buttons, the caption and the messages are read.
 #include <QFileDialog>
-#include <QGroupBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
@@ -52,62 +51,22 @@ protected:
     }
 };
 
-TEST_F(CustomFilterWindow, ControlsSitWhereTheyBelongAndStartAsDocumented) {
+// Its controls, captions, hints and places are checked with every window's declaration; here
+// what they start as.
+TEST_F(CustomFilterWindow, StartsEmptyWithOnlyLoadAndHelpEnabledAndTheWarningInRed) {
     TCustomFilterForm& f = Form();
-    EXPECT_EQ(Caption(), "Custom filter");
     EXPECT_FALSE(f.isVisible());
-    EXPECT_TRUE(f.windowFlags() & Qt::Tool);
-    EXPECT_TRUE(f.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(f.windowFlags() & Qt::WindowCloseButtonHint);
-    const struct {
-        QWidget* control;
-        QWidget* parent;
-        const char* text;
-        const char* hint;
-        bool enabled;
-        QRect place;
-    } controls[] = {
-        {f.GroupBox1, &f, "Opzioni filtro", "", true, QRect(8, 8, 473, 105)},
-        {f.REdit, f.GroupBox1, "", "This expression controls the Red channel", true, QRect(48, 24, 313, 24)},
-        {f.GEdit, f.GroupBox1, "", "This expression controls the Green channel", true,
-         QRect(48, 48, 313, 24)},
-        {f.BEdit, f.GroupBox1, "", "This expression controls the Blue channel", true, QRect(48, 72, 313, 24)},
-        {f.LoadButton, f.GroupBox1, "&Carica", "Load filter file", true, QRect(368, 16, 75, 25)},
-        {f.SaveButton, f.GroupBox1, "&Salva", "Save filter file", false, QRect(368, 40, 75, 25)},
-        {f.ClearButton, f.GroupBox1, "&Pulisci", "", false, QRect(368, 72, 75, 25)},
-        {f.HelpButton, f.GroupBox1, "?", "Help", true, QRect(456, 8, 14, 17)},
-        {f.OKButton, &f, "&OK", "OK", false, QRect(328, 120, 75, 25)},
-        {f.CancelButton, &f, "&Cancella", "Cancel", true, QRect(408, 120, 75, 25)},
-        {f.Label4, &f, "", "", true, QRect(24, 120, 288, 39)},
-    };
-    for (const auto& c : controls) {
-        const std::string name = c.control->objectName().toStdString();
-        EXPECT_EQ(c.control->parentWidget(), c.parent) << name;
-        if (auto* button = qobject_cast<QPushButton*>(c.control)) {
-            EXPECT_EQ(button->text().toStdString(), c.text) << name;
-        }
-        if (auto* edit = qobject_cast<QLineEdit*>(c.control)) {
-            EXPECT_EQ(edit->text().toStdString(), c.text) << name;
-            EXPECT_TRUE(edit->font().bold()) << name;
-        }
-        EXPECT_EQ(c.control->toolTip().toStdString(), c.hint) << name;
-        EXPECT_EQ(c.control->isEnabled(), c.enabled) << name;
-        EXPECT_EQ(c.control->geometry(), f.Kit()->Scaled(c.place)) << name;
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"", "", ""}));
+    EXPECT_EQ(Buttons(), (std::vector<bool>{false, false, false}));
+    for (QPushButton* button : {f.LoadButton, f.HelpButton, f.CancelButton}) {
+        EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
     }
-    for (auto [label, text, at] :
-         {std::tuple{f.Label1, "R2 = ", QPoint(16, 27)}, std::tuple{f.Label2, "G2 = ", QPoint(16, 51)},
-          std::tuple{f.Label3, "B2 = ", QPoint(16, 75)}}) {
-        EXPECT_EQ(Text(label), text);
-        EXPECT_EQ(label->pos(), f.Kit()->Scaled(QRect(at, QSize())).topLeft());
+    for (QLineEdit* edit : {f.REdit, f.GEdit, f.BEdit}) {
+        EXPECT_TRUE(edit->font().bold()) << edit->objectName().toStdString();
     }
-    EXPECT_EQ(f.Label4->text(),
-              QString::fromUtf8(
-                  "Attenzione! I filtri impostati sono lenti perchè è necessario del tempo per calcolare "
-                  "la funzione. Un'immagine di dimensioni normali può impiegare alcuni minuti per "
-                  "essere ridisegnata!"));
     EXPECT_TRUE(f.Label4->wordWrap());
     EXPECT_EQ(f.Label4->palette().color(QPalette::WindowText), QColor(Qt::red));
-    ExpectNoTextClipped(&f, f.Kit());
 }
 
 TEST_F(CustomFilterWindow, TheButtonRuleFollowsAllThreeTexts) {

@@ -1,7 +1,5 @@
 // The colour window as a user meets it: opened from "&Sfumatura colorata", bars moved, grid
 // cells clicked, OK and Cancel; then the labels, the shape, the picture and the undo state.
-#include <QGroupBox>
-
 #include "WindowFixture.h"
 #include "filters/Feather.h"
 #include "widgets/ColorGrid.h"
@@ -25,47 +23,20 @@ protected:
     }
 };
 
-TEST_F(ColourWindow, ControlsSitWhereTheyBelongAndStartBlack) {
+// Its controls, captions, hints and places are checked with every window's declaration; here
+// what they start as.
+TEST_F(ColourWindow, StartsBlack) {
     TPaletteForm& f = Form();
-    EXPECT_EQ(f.windowTitle().toStdString(), "Palette");
-    EXPECT_TRUE(f.windowFlags() & Qt::Tool);
-    EXPECT_TRUE(f.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(f.isVisible());
-    EXPECT_EQ(f.AirbrushGroupBox->title().toStdString(), "Opzioni colore");
-    const struct {
-        QWidget* control;
-        QWidget* parent;
-        const char* hint;
-        QRect place;
-    } placed[] = {
-        {f.AirbrushGroupBox, &f, "", QRect(8, 8, 225, 81)},
-        {f.ColorShape, f.AirbrushGroupBox, "Current color", QRect(8, 24, 41, 41)},
-        {f.RScrollBar, f.AirbrushGroupBox, "Red channel", QRect(72, 24, 57, 13)},
-        {f.GScrollBar, f.AirbrushGroupBox, "Green channel", QRect(72, 40, 57, 13)},
-        {f.BScrollBar, f.AirbrushGroupBox, "Blue channel", QRect(72, 56, 57, 13)},
-        {f.ColorGrid, f.AirbrushGroupBox, "", QRect(160, 16, 56, 56)},
-        {f.OKButton, &f, "OK", QRect(64, 96, 75, 25)},
-        {f.CancelButton, &f, "Cancel", QRect(152, 96, 75, 25)},
-    };
-    for (const auto& c : placed) {
-        EXPECT_EQ(c.control->parentWidget(), c.parent) << c.control->objectName().toStdString();
-        EXPECT_EQ(c.control->toolTip().toStdString(), c.hint) << c.control->objectName().toStdString();
-        EXPECT_EQ(c.control->geometry(), f.Kit()->Scaled(c.place)) << c.control->objectName().toStdString();
-    }
-    EXPECT_EQ(f.OKButton->text().toStdString(), "&OK");
-    EXPECT_EQ(f.CancelButton->text().toStdString(), "&Cancel");
     for (ScrollBar* bar : {f.RScrollBar, f.GScrollBar, f.BScrollBar}) {
         EXPECT_EQ(bar->Min(), 0);
         EXPECT_EQ(bar->Max(), 255);
         EXPECT_EQ(bar->pageStep(), 10);
     }
-    EXPECT_EQ((std::vector<std::string>{Text(f.Label1), Text(f.Label2), Text(f.Label3)}),
-              (std::vector<std::string>{"R:", "G:", "B:"}));
     EXPECT_EQ(Labels(), (std::vector<std::string>{"0", "0", "0"}));
     EXPECT_EQ(Positions(), (std::vector<int>{0, 0, 0}));
     EXPECT_EQ(f.ColorShape->BrushColor(), QColor(Qt::black));
     EXPECT_EQ(f.ColorGrid->ForegroundIndex(), 0);
-    ExpectNoTextClipped(&f, f.Kit());
 }
 
 TEST_F(ColourWindow, GridCellsSetTheBarsLabelsAndShape) {

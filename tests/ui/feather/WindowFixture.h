@@ -20,7 +20,6 @@
 #include "support/Forms.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestData.h"
-#include "widgets/FormKit.h"
 
 namespace lf::test {
 
@@ -52,24 +51,6 @@ protected:
     bool Enabled(const char* name) { return main_->Action(name)->isEnabled(); }
     static void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
     static std::string Text(const QLabel* label) { return label->text().toStdString(); }
-
-    // Every text of the window shows whole, at the usual font and a large one.
-    static void ExpectNoTextClipped(QWidget* form, FormKit* kit) {
-        for (int pointSize : {9, 16}) {
-            QFont font = form->font();
-            font.setPointSize(pointSize);
-            form->setFont(font);
-            kit->Arrange();
-            for (QWidget* control : form->findChildren<QWidget*>()) {
-                if (control->objectName().isEmpty()) continue;
-                EXPECT_TRUE(TextFits(control))
-                    << control->objectName().toStdString() << " at " << pointSize << " pt";
-                EXPECT_TRUE(form->rect().contains(
-                    control->geometry().translated(control->parentWidget()->mapTo(form, QPoint(0, 0)))))
-                    << control->objectName().toStdString() << " leaves the window at " << pointSize << " pt";
-            }
-        }
-    }
 
     ScriptedDialogs dialogs;
     TempDir dir;

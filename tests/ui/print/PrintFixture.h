@@ -1,18 +1,19 @@
-// What the print tests share: the main window started on a picture file, the print window made
-// as the program entry makes it, the menu reached by component name and clicks on controls.
+// What the print tests share: the program's forms made as the program entry makes them, the main
+// window started on a picture file, the menu reached by component name and clicks on controls.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QTest>
-#include <memory>
+#include <optional>
 #include <string>
 
 #include "app/Main.h"
 #include "app/Print.h"
 #include "document/Document.h"
 #include "document/PictureFiles.h"
+#include "support/Forms.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestData.h"
 
@@ -20,24 +21,21 @@ namespace lf::test {
 
 class PrintFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ResetDocument();
-        PrintForm = new TPrintForm();
-    }
+    void SetUp() override { ResetDocument(); }
     void TearDown() override {
-        main_.reset();
-        delete PrintForm;
-        PrintForm = nullptr;
+        forms_.reset();
         ResetDocument();
     }
 
     // The picture saved as `fileName` and named on the command line, as a user starts with it.
     TMainForm& StartWith(const Bitmap& picture, const std::string& fileName) {
+        forms_.reset();
         const std::string path = temp_.File(fileName);
         MainBitmap = picture;
         SaveFile(path);
         ResetDocument();
-        main_ = std::make_unique<TMainForm>(QStringList{QString::fromStdString(path)});
+        forms_.emplace(QStringList{QString::fromStdString(path)});
+        main_ = MainForm;
         main_->show();
         return *main_;
     }
@@ -59,7 +57,8 @@ protected:
 
     TempDir temp_;
     ScriptedDialogs dialogs_;
-    std::unique_ptr<TMainForm> main_;
+    std::optional<ProgramForms> forms_;
+    TMainForm* main_ = nullptr;
 };
 
 }  // namespace lf::test

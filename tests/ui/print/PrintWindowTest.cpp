@@ -1,7 +1,5 @@
-// The print window as a user meets it, printing on a recording printer: its controls, OK in
+// The print window as a user meets it, printing on a recording printer: how it starts, OK in
 // either orientation, the choice kept, Cancel, and a printer that refuses the job.
-#include <QFont>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QRadioButton>
@@ -10,7 +8,6 @@
 #include "PrintFixture.h"
 #include "platform/Clipboard.h"
 #include "support/RecordingPrinter.h"
-#include "widgets/FormKit.h"
 #include "widgets/Shape.h"
 
 namespace lf {
@@ -23,40 +20,12 @@ protected:
     test::RecordingPrinter printer_;
 };
 
-TEST_F(PrintWindow, LooksAsDesignedAndNoTextIsClipped) {
+// Its controls, captions and places are checked with every window's declaration; here what they
+// start as.
+TEST_F(PrintWindow, StartsLandscapeBesideTwoWhiteSheetsCentredOnTheScreen) {
+    forms_.emplace();
     TPrintForm& form = *PrintForm;
-    EXPECT_EQ(form.objectName(), "PrintForm");
-    EXPECT_EQ(form.windowTitle(), "Print");
-    EXPECT_TRUE(form.windowFlags() & Qt::Tool);
-    EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(form.isVisible());
-
-    struct Control {
-        const char* name;
-        QString text;
-        QWidget* parent;
-    } controls[] = {
-        {"GroupBox1", "Opzioni di stampa", &form},
-        {"RadioButton2", "&Foglio orizzontale", form.GroupBox1},
-        {"PortraitRadioButton", "&Foglio verticale", form.GroupBox1},
-        {"Shape2", "", form.GroupBox1},
-        {"Shape1", "", form.GroupBox1},
-        {"Button1", "&OK", &form},
-        {"Button2", "&Cancella", &form},
-    };
-    for (const Control& c : controls) {
-        auto* control = form.findChild<QWidget*>(c.name);
-        ASSERT_NE(control, nullptr) << c.name;
-        EXPECT_EQ(control->parentWidget(), c.parent) << c.name;
-        if (auto* box = qobject_cast<QGroupBox*>(control)) {
-            EXPECT_EQ(box->title(), c.text);
-        }
-        if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-            EXPECT_EQ(button->text(), c.text) << c.name;
-        }
-    }
-    EXPECT_EQ(form.Button1->toolTip(), "OK");
-    EXPECT_EQ(form.Button2->toolTip(), "Cancel");
     EXPECT_TRUE(form.RadioButton2->isChecked());
     EXPECT_FALSE(form.PortraitRadioButton->isChecked());
     // White sheets with a black outline, the landscape one lying, the portrait one standing.
@@ -67,22 +36,8 @@ TEST_F(PrintWindow, LooksAsDesignedAndNoTextIsClipped) {
     }
     EXPECT_GT(form.Shape2->width(), form.Shape2->height());
     EXPECT_LT(form.Shape1->width(), form.Shape1->height());
-
-    // Centred on the screen, and whole at the usual font and at a large one.
     const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
     EXPECT_LE((form.geometry().center() - centre).manhattanLength(), 2);
-    for (int points : {0, 20}) {
-        if (points) {
-            QFont large = form.font();
-            large.setPointSize(points);
-            form.setFont(large);
-        }
-        for (const Control& c : controls)
-            EXPECT_TRUE(TextFits(form.findChild<QWidget*>(c.name))) << c.name << points;
-        for (QWidget* inside : {static_cast<QWidget*>(form.RadioButton2), static_cast<QWidget*>(form.Shape1)})
-            EXPECT_TRUE(form.GroupBox1->rect().contains(inside->geometry())) << points;
-        EXPECT_TRUE(form.rect().contains(form.Button2->geometry())) << points;
-    }
 }
 
 TEST_F(PrintWindow, OkPrintsTheWholePictureAtThreeDotsAPixelInTheChosenOrientation) {

@@ -4,19 +4,19 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <optional>
 #include <string>
 
 #include "app/Resize.h"
 #include "document/Document.h"
 #include "filters/Geometry.h"
 #include "filters/Neighbourhood.h"
+#include "support/Forms.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestData.h"
-#include "widgets/FormKit.h"
 #include "widgets/ScrollBar.h"
 
 namespace lf {
@@ -36,83 +36,31 @@ class ResizeWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetDocument();
-        ResizeForm = &form;
+        forms_.emplace();
     }
     void TearDown() override {
-        ResizeForm = nullptr;
+        forms_.reset();
         ResetDocument();
     }
+    static TResizeForm& form() { return *ResizeForm; }
     void OpenOn(const Bitmap& picture) {
         MainBitmap = picture;
         SelectAll();
-        form.Open();
+        form().Open();
     }
     static void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 
     test::ScriptedDialogs dialogs;
-    TResizeForm form;
+    std::optional<test::ProgramForms> forms_;
 };
 
-TEST_F(ResizeWindow, ControlsSitWhereTheyBelong) {
-    EXPECT_EQ(form.windowTitle().toStdString(), "Ridimensiona");
-    // The design's 362 × 253 units, scaled to the font in use.
-    const FormKit* kit = form.findChild<FormKit*>();
-    ASSERT_NE(kit, nullptr);
-    EXPECT_EQ(form.size(), kit->Scaled(QRect(0, 0, 362, 253)).size());
-    EXPECT_GE(kit->ScaleX(), 1.0);
-    EXPECT_TRUE(form.windowFlags() & Qt::Tool);
-    EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_FALSE(form.isVisible());
-
-    struct Control {
-        const char* name;
-        const char* text;
-        QRect place;  // an empty size: only the position is fixed
-        QWidget* parent;
-    } controls[] = {
-        {"GroupBox1", "Proprietà", QRect(8, 8, 345, 201), &form},
-        {"Label1", "Larghezza:", QRect(24, 24, 0, 0), form.GroupBox1},
-        {"WidthLabel", "0", QRect(80, 24, 0, 0), form.GroupBox1},
-        {"Label2", "Altezza:", QRect(24, 48, 0, 0), form.GroupBox1},
-        {"HeightLabel", "0", QRect(80, 48, 0, 0), form.GroupBox1},
-        {"Label5", "Dimensioni standard", QRect(240, 32, 0, 0), form.GroupBox1},
-        {"RatioCheckBox", "Mantieni proporzioni", QRect(8, 80, 129, 17), form.GroupBox1},
-        {"InterpolationCheckBox", "&Utilizza pseudo interpolazione quando ingrandisci",
-         QRect(8, 104, 249, 17), form.GroupBox1},
-        {"Label4", "Nuova larghezza:", QRect(8, 136, 0, 0), form.GroupBox1},
-        {"WidthScrollBar", "", QRect(96, 136, 121, 13), form.GroupBox1},
-        {"NewWidthLabel", "0000", QRect(224, 136, 0, 0), form.GroupBox1},
-        {"Label3", "Nuova altezza:", QRect(16, 168, 0, 0), form.GroupBox1},
-        {"HeightScrollBar", "", QRect(96, 168, 121, 13), form.GroupBox1},
-        {"NewHeightLabel", "0000", QRect(224, 168, 0, 0), form.GroupBox1},
-        {"Button1", "&320 X 240", QRect(264, 56, 65, 17), form.GroupBox1},
-        {"Button2", "&640 X 480", QRect(264, 80, 65, 17), form.GroupBox1},
-        {"Button3", "&800 X 600", QRect(264, 104, 65, 17), form.GroupBox1},
-        {"Button4", "&1024 X 768", QRect(264, 128, 65, 17), form.GroupBox1},
-        {"Button5", "11&52 X 864", QRect(264, 152, 65, 17), form.GroupBox1},
-        {"Button6", "1&280 X 1024", QRect(264, 176, 65, 17), form.GroupBox1},
-        {"OKButton", "&OK", QRect(184, 216, 75, 25), &form},
-        {"CancelButton", "&Cancella", QRect(272, 216, 75, 25), &form},
-    };
-    for (const Control& c : controls) {
-        QWidget* w = form.findChild<QWidget*>(c.name);
-        ASSERT_NE(w, nullptr) << c.name;
-        EXPECT_EQ(w->parentWidget(), c.parent) << c.name;
-        EXPECT_EQ(w->pos(), kit->Scaled(c.place).topLeft()) << c.name;
-        if (!c.place.size().isEmpty()) {
-            EXPECT_EQ(w->size(), kit->Scaled(c.place).size()) << c.name;
-        }
-        QString text;
-        if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();
-        if (auto* button = qobject_cast<QAbstractButton*>(w)) text = button->text();
-        if (auto* box = qobject_cast<QGroupBox*>(w)) text = box->title();
-        EXPECT_EQ(text.toStdString(), c.text) << c.name;
-    }
-    EXPECT_EQ(form.OKButton->toolTip().toStdString(), "OK");
-    EXPECT_EQ(form.CancelButton->toolTip().toStdString(), "Cancel");
-    EXPECT_FALSE(form.RatioCheckBox->isChecked());
-    EXPECT_TRUE(form.InterpolationCheckBox->isChecked());
-    for (ScrollBar* bar : {form.WidthScrollBar, form.HeightScrollBar}) {
+// Its controls, captions and places are checked with every window's declaration; here what they
+// start as.
+TEST_F(ResizeWindow, StartsWithTheSmoothingTickedAndTheBarsAtTheirLimits) {
+    EXPECT_FALSE(form().isVisible());
+    EXPECT_FALSE(form().RatioCheckBox->isChecked());
+    EXPECT_TRUE(form().InterpolationCheckBox->isChecked());
+    for (ScrollBar* bar : {form().WidthScrollBar, form().HeightScrollBar}) {
         EXPECT_EQ(bar->Min(), 10);
         EXPECT_EQ(bar->Max(), 2500);
         EXPECT_EQ(bar->Position(), 10);
@@ -124,13 +72,13 @@ TEST_F(ResizeWindow, ControlsSitWhereTheyBelong) {
 
 TEST_F(ResizeWindow, TabWalksTheControlsInOrder) {
     OpenOn(test::SolidPicture(40, 30, 0));
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    form.RatioCheckBox->setFocus();
-    const std::vector<QWidget*> order = {form.RatioCheckBox,  form.InterpolationCheckBox,
-                                         form.WidthScrollBar, form.HeightScrollBar,
-                                         form.Button1,        form.Button2,
-                                         form.Button3,        form.Button4,
-                                         form.Button5,        form.Button6};
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+    form().RatioCheckBox->setFocus();
+    const std::vector<QWidget*> order = {form().RatioCheckBox,  form().InterpolationCheckBox,
+                                         form().WidthScrollBar, form().HeightScrollBar,
+                                         form().Button1,        form().Button2,
+                                         form().Button3,        form().Button4,
+                                         form().Button5,        form().Button6};
     for (size_t i = 0; i < order.size(); ++i) {
         EXPECT_EQ(QApplication::focusWidget(), order[i]) << "stop " << i;
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -139,78 +87,78 @@ TEST_F(ResizeWindow, TabWalksTheControlsInOrder) {
 
 TEST_F(ResizeWindow, OpeningShowsTheOldSizeAndFitsTheHeightBar) {
     OpenOn(test::SolidPicture(400, 300, 0));
-    EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(Text(form.WidthLabel), "400");
-    EXPECT_EQ(Text(form.HeightLabel), "300");
-    EXPECT_EQ(form.WidthScrollBar->Position(), 400);
-    EXPECT_EQ(form.HeightScrollBar->Position(), 300);
-    EXPECT_EQ(Text(form.NewWidthLabel), "400");
-    EXPECT_EQ(Text(form.NewHeightLabel), "300");
-    EXPECT_EQ(form.HeightScrollBar->Max(), 1875);  // 300 × 2500 div 400
+    EXPECT_TRUE(form().isVisible());
+    EXPECT_EQ(Text(form().WidthLabel), "400");
+    EXPECT_EQ(Text(form().HeightLabel), "300");
+    EXPECT_EQ(form().WidthScrollBar->Position(), 400);
+    EXPECT_EQ(form().HeightScrollBar->Position(), 300);
+    EXPECT_EQ(Text(form().NewWidthLabel), "400");
+    EXPECT_EQ(Text(form().NewHeightLabel), "300");
+    EXPECT_EQ(form().HeightScrollBar->Max(), 1875);  // 300 × 2500 div 400
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
 TEST_F(ResizeWindow, ATallPictureStartsAtTheMaximumLeftByTheLastOpening) {
     OpenOn(test::SolidPicture(400, 300, 0));
-    form.CancelButton->click();
+    form().CancelButton->click();
     OpenOn(test::SolidPicture(100, 2000, 0));
-    EXPECT_EQ(form.HeightScrollBar->Position(), 1875);
-    EXPECT_EQ(Text(form.NewHeightLabel), "1875");
-    EXPECT_EQ(Text(form.HeightLabel), "2000");
-    EXPECT_EQ(form.HeightScrollBar->Max(), 50000);
+    EXPECT_EQ(form().HeightScrollBar->Position(), 1875);
+    EXPECT_EQ(Text(form().NewHeightLabel), "1875");
+    EXPECT_EQ(Text(form().HeightLabel), "2000");
+    EXPECT_EQ(form().HeightScrollBar->Max(), 50000);
 }
 
 TEST_F(ResizeWindow, AVeryWidePictureRefusesTheHeightMaximum) {
     OpenOn(test::SolidPicture(400, 300, 0));
-    form.CancelButton->click();
+    form().CancelButton->click();
     OpenOn(test::SolidPicture(2600, 10, 0));  // 10 × 2500 div 2600 = 9, below the minimum
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].kind, test::ShownMessage::Error);
     EXPECT_EQ(dialogs.shown[0].text, "Scrollbar property out of range.");
-    EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(form.HeightScrollBar->Max(), 1875);
-    EXPECT_EQ(form.WidthScrollBar->Position(), 2500);
+    EXPECT_TRUE(form().isVisible());
+    EXPECT_EQ(form().HeightScrollBar->Max(), 1875);
+    EXPECT_EQ(form().WidthScrollBar->Position(), 2500);
 
     // The window system's report of that activation does not run the handler a second time;
     // coming back to the window from another one does.
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
     QCoreApplication::processEvents();
     EXPECT_EQ(dialogs.shown.size(), 1u);
     QWidget other;
     other.show();
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-    form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
     EXPECT_EQ(dialogs.shown.size(), 2u);
 }
 
 TEST_F(ResizeWindow, KeepingTheProportionsFollowsTheWidthBar) {
     OpenOn(test::SolidPicture(400, 300, 0));
-    Click(form.RatioCheckBox);
-    EXPECT_TRUE(form.RatioCheckBox->isChecked());
-    EXPECT_TRUE(form.HeightScrollBar->isHidden());
-    EXPECT_EQ(form.HeightScrollBar->Position(), 300);
+    Click(form().RatioCheckBox);
+    EXPECT_TRUE(form().RatioCheckBox->isChecked());
+    EXPECT_TRUE(form().HeightScrollBar->isHidden());
+    EXPECT_EQ(form().HeightScrollBar->Position(), 300);
 
-    form.WidthScrollBar->SetPosition(533);
-    EXPECT_EQ(Text(form.NewWidthLabel), "533");
-    EXPECT_EQ(form.HeightScrollBar->Position(), 399);  // 300 × 533 div 400, truncated
-    EXPECT_EQ(Text(form.NewHeightLabel), "399");
+    form().WidthScrollBar->SetPosition(533);
+    EXPECT_EQ(Text(form().NewWidthLabel), "533");
+    EXPECT_EQ(form().HeightScrollBar->Position(), 399);  // 300 × 533 div 400, truncated
+    EXPECT_EQ(Text(form().NewHeightLabel), "399");
 
     // The user's own step on the width bar keeps the height in proportion too.
-    form.WidthScrollBar->setFocus();
-    QTest::keyClick(form.WidthScrollBar, Qt::Key_Right);
-    EXPECT_EQ(Text(form.NewWidthLabel), "534");
-    EXPECT_EQ(Text(form.NewHeightLabel), "400");
+    form().WidthScrollBar->setFocus();
+    QTest::keyClick(form().WidthScrollBar, Qt::Key_Right);
+    EXPECT_EQ(Text(form().NewWidthLabel), "534");
+    EXPECT_EQ(Text(form().NewHeightLabel), "400");
 
     // A click on the interpolation box re-applies the proportion.
-    form.HeightScrollBar->SetPosition(50);
-    Click(form.InterpolationCheckBox);
-    EXPECT_FALSE(form.InterpolationCheckBox->isChecked());
-    EXPECT_EQ(form.HeightScrollBar->Position(), 400);
+    form().HeightScrollBar->SetPosition(50);
+    Click(form().InterpolationCheckBox);
+    EXPECT_FALSE(form().InterpolationCheckBox->isChecked());
+    EXPECT_EQ(form().HeightScrollBar->Position(), 400);
 
-    Click(form.RatioCheckBox);
-    EXPECT_FALSE(form.HeightScrollBar->isHidden());
+    Click(form().RatioCheckBox);
+    EXPECT_FALSE(form().HeightScrollBar->isHidden());
 }
 
 TEST_F(ResizeWindow, PresetsScaleThePictureAndSmoothOnlyAnEnlargement) {
@@ -229,17 +177,17 @@ TEST_F(ResizeWindow, PresetsScaleThePictureAndSmoothOnlyAnEnlargement) {
         ResetDocument();
         const Bitmap old = Stripes(400, 300);
         OpenOn(old);
-        Click(form.RatioCheckBox);  // ticked: the preset unticks it again
-        form.InterpolationCheckBox->setChecked(c.interpolate);
-        Click(form.*c.button);
-        EXPECT_FALSE(form.RatioCheckBox->isChecked());
-        EXPECT_FALSE(form.HeightScrollBar->isHidden());
-        EXPECT_EQ(Text(form.NewWidthLabel), std::to_string(c.w));
-        EXPECT_EQ(Text(form.NewHeightLabel), std::to_string(c.h));
+        Click(form().RatioCheckBox);  // ticked: the preset unticks it again
+        form().InterpolationCheckBox->setChecked(c.interpolate);
+        Click(form().*c.button);
+        EXPECT_FALSE(form().RatioCheckBox->isChecked());
+        EXPECT_FALSE(form().HeightScrollBar->isHidden());
+        EXPECT_EQ(Text(form().NewWidthLabel), std::to_string(c.w));
+        EXPECT_EQ(Text(form().NewHeightLabel), std::to_string(c.h));
         EXPECT_FALSE(UndoAvailable);  // nothing happens before OK
 
-        Click(form.OKButton);
-        EXPECT_FALSE(form.isVisible());
+        Click(form().OKButton);
+        EXPECT_FALSE(form().isVisible());
         Bitmap expected(c.w, c.h);
         StretchPicture(old, expected);
         if (c.smoothed) MeanKernel(expected, 1);
@@ -250,17 +198,17 @@ TEST_F(ResizeWindow, PresetsScaleThePictureAndSmoothOnlyAnEnlargement) {
         RestoreUndo();  // undo brings back the old size and pixels
         EXPECT_EQ(MainBitmap, old);
     }
-    form.InterpolationCheckBox->setChecked(true);
+    form().InterpolationCheckBox->setChecked(true);
 }
 
 TEST_F(ResizeWindow, ALargePresetIsHeldByTheHeightMaximum) {
     const Bitmap old = Stripes(2000, 400);
     OpenOn(old);
-    EXPECT_EQ(form.HeightScrollBar->Max(), 500);
-    Click(form.Button6);
-    EXPECT_EQ(Text(form.NewWidthLabel), "1280");
-    EXPECT_EQ(Text(form.NewHeightLabel), "500");
-    Click(form.OKButton);
+    EXPECT_EQ(form().HeightScrollBar->Max(), 500);
+    Click(form().Button6);
+    EXPECT_EQ(Text(form().NewWidthLabel), "1280");
+    EXPECT_EQ(Text(form().NewHeightLabel), "500");
+    Click(form().OKButton);
     ASSERT_EQ(MainBitmap.Width(), 1280);
     ASSERT_EQ(MainBitmap.Height(), 500);
     Bitmap expected(1280, 500);  // taller than before, so smoothed
@@ -272,9 +220,9 @@ TEST_F(ResizeWindow, ALargePresetIsHeldByTheHeightMaximum) {
 TEST_F(ResizeWindow, CancelLeavesThePictureAndTheUndoState) {
     const Bitmap old = Stripes(400, 300);
     OpenOn(old);
-    Click(form.Button4);
-    Click(form.CancelButton);
-    EXPECT_FALSE(form.isVisible());
+    Click(form().Button4);
+    Click(form().CancelButton);
+    EXPECT_FALSE(form().isVisible());
     EXPECT_EQ(MainBitmap, old);
     EXPECT_FALSE(UndoAvailable);
     EXPECT_TRUE(dialogs.shown.empty());
@@ -285,9 +233,9 @@ TEST_F(ResizeWindow, OKComparesWithTheSizeTheWindowWasOpenedOn) {
     OpenOn(Stripes(100, 100));
     MainBitmap = Stripes(400, 300);
     const Bitmap current = MainBitmap;
-    form.WidthScrollBar->SetPosition(200);
-    form.HeightScrollBar->SetPosition(150);
-    Click(form.OKButton);
+    form().WidthScrollBar->SetPosition(200);
+    form().HeightScrollBar->SetPosition(150);
+    Click(form().OKButton);
     Bitmap expected(200, 150);  // smaller than the picture, larger than the labels: smoothed
     StretchPicture(current, expected);
     MeanKernel(expected, 1);

@@ -18,13 +18,14 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
-#include <memory>
+#include <optional>
 
 #include "app/Main.h"
 #include "document/Document.h"
 #include "document/ExchangeFiles.h"
 #include "retouch/Brushes.h"
 #include "retouch/Retouch.h"
+#include "support/Forms.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestData.h"
 #include "widgets/ColorGrid.h"
@@ -56,15 +57,12 @@ class RetouchWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetDocument();
-        main_ = std::make_unique<TMainForm>();
-        retouch_ = std::make_unique<TRetouchForm>();
-        RetouchForm = retouch_.get();
+        forms_.emplace();
+        main_ = MainForm;
         main_->move(120, 90);
     }
     void TearDown() override {
-        RetouchForm = nullptr;
-        retouch_.reset();
-        main_.reset();
+        forms_.reset();
         ResetDocument();
     }
 
@@ -72,7 +70,7 @@ protected:
     void OpenOn(const Bitmap& picture) {
         PictureArrives(Bitmap(picture));
         main_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main_));
         Choose("RetouchMenu");
         ASSERT_TRUE(form().isVisible());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
@@ -84,7 +82,7 @@ protected:
     }
     bool Enabled(const char* name) { return main_->findChild<QAction*>(name)->isEnabled(); }
 
-    TRetouchForm& form() { return *retouch_; }
+    TRetouchForm& form() { return *RetouchForm; }
     const Bitmap& RetouchPicture() { return form().Image->Picture(); }
     static void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
     void Press(Qt::MouseButton button, int x, int y) {
@@ -109,73 +107,17 @@ protected:
     static bool ExchangeFolderEmpty() { return fs::is_empty(ExchangeFolder()); }
 
     test::ScriptedDialogs dialogs_;
-    std::unique_ptr<TMainForm> main_;
-    std::unique_ptr<TRetouchForm> retouch_;
+    std::optional<test::ProgramForms> forms_;
+    TMainForm* main_ = nullptr;
 };
 
-TEST_F(RetouchWindowTest, ControlsSitWhereTheyBelong) {
+// Its controls, captions, hints and places are checked with every window's declaration; here
+// what they start as.
+TEST_F(RetouchWindowTest, StartsWithTheAirbrushBlackAndNoTitleBarButtons) {
     TRetouchForm& f = form();
-    EXPECT_EQ(f.windowTitle().toStdString(), "Finestra di ritocco");
-    EXPECT_TRUE(f.windowFlags() & Qt::Tool);
-    EXPECT_TRUE(f.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(f.windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
                                     Qt::WindowMaximizeButtonHint | Qt::WindowSystemMenuHint));
     EXPECT_FALSE(f.isVisible());
-    EXPECT_EQ(f.size(), f.Kit()->Scaled(QRect(0, 0, 482, 453)).size());
-
-    struct Control {
-        const char* name;
-        const char* text;
-        const char* hint;
-        QRect place;  // an empty size: only the position is fixed
-        QWidget* parent;
-    } controls[] = {
-        {"GroupBox1", "Strumenti per il ritocco", "", QRect(8, 8, 113, 233), &f},
-        {"Image4", "", "Eyedropper", QRect(8, 16, 33, 33), f.GroupBox1},
-        {"Label6", "Tasto destro del mouse", "", QRect(40, 16, 62, 26), f.GroupBox1},
-        {"Image1", "", "Airbrush", QRect(8, 48, 33, 33), f.GroupBox1},
-        {"AirBrushRadioButton", "&Aerografo", "Airbrush tool", QRect(40, 56, 65, 17), f.GroupBox1},
-        {"Image2", "", "Lighten", QRect(8, 80, 33, 33), f.GroupBox1},
-        {"LightenRadioButton", "&Illumina", "Lighten tool", QRect(40, 88, 65, 17), f.GroupBox1},
-        {"Image3", "", "Darken", QRect(8, 112, 33, 33), f.GroupBox1},
-        {"DarkenRadioButton", "&Scurisci", "Darken tool", QRect(40, 120, 65, 17), f.GroupBox1},
-        {"Label4", "Dimensione", "", QRect(32, 144, 0, 0), f.GroupBox1},
-        {"SizeScrollBar", "", "Size of tool", QRect(24, 164, 65, 13), f.GroupBox1},
-        {"Label7", "Opacità", "", QRect(40, 192, 0, 0), f.GroupBox1},
-        {"OpacityScrollBar", "", "Opacity of airbrush", QRect(24, 212, 65, 13), f.GroupBox1},
-        {"PageControl", "", "", QRect(8, 248, 113, 137), &f},
-        {"ColorShape", "", "Current color", QRect(24, 8, 41, 41), f.RGB_page},
-        {"Label1", "R:", "", QRect(0, 56, 0, 0), f.RGB_page},
-        {"Label2", "G:", "", QRect(0, 72, 0, 0), f.RGB_page},
-        {"Label3", "B:", "", QRect(0, 88, 0, 0), f.RGB_page},
-        {"RScrollBar", "", "Red channel", QRect(16, 56, 57, 13), f.RGB_page},
-        {"GScrollBar", "", "Green channel", QRect(16, 72, 57, 13), f.RGB_page},
-        {"BScrollBar", "", "Blue channel", QRect(16, 88, 57, 13), f.RGB_page},
-        {"RLabel", "0", "", QRect(80, 56, 0, 0), f.RGB_page},
-        {"GLabel", "0", "", QRect(80, 72, 0, 0), f.RGB_page},
-        {"BLabel", "0", "", QRect(80, 88, 0, 0), f.RGB_page},
-        {"ColorGrid", "", "", QRect(13, 9, 76, 80), f.Standard_page},
-        {"OKButton", "&OK", "OK", QRect(30, 392, 75, 25), &f},
-        {"CancelButton", "&Cancella", "Cancel", QRect(30, 424, 75, 25), &f},
-        {"ImagePanel", "", "", QRect(128, 16, 329, 433), &f},
-        {"ReloadButton", "&Ricarica", "Reload the original image", QRect(8, 8, 49, 17), f.ImagePanel},
-    };
-    for (const Control& c : controls) {
-        QWidget* w = f.findChild<QWidget*>(c.name);
-        ASSERT_NE(w, nullptr) << c.name;
-        EXPECT_EQ(w->parentWidget(), c.parent) << c.name;
-        const QRect scaled = f.Kit()->Scaled(c.place);
-        EXPECT_EQ(w->pos(), scaled.topLeft()) << c.name;
-        if (!c.place.size().isEmpty()) {
-            EXPECT_EQ(w->size(), scaled.size()) << c.name;
-        }
-        QString text;
-        if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();
-        if (auto* button = qobject_cast<QAbstractButton*>(w)) text = button->text();
-        if (auto* box = qobject_cast<QGroupBox*>(w)) text = box->title();
-        EXPECT_EQ(text.toStdString(), c.text) << c.name;
-        EXPECT_EQ(w->toolTip().toStdString(), c.hint) << c.name;
-    }
     EXPECT_TRUE(f.Label6->wordWrap());
     EXPECT_TRUE(f.AirBrushRadioButton->isChecked());
     EXPECT_FALSE(f.LightenRadioButton->isChecked());
@@ -200,8 +142,6 @@ TEST_F(RetouchWindowTest, ControlsSitWhereTheyBelong) {
         EXPECT_EQ(b.bar->pageStep(), 10) << b.bar->objectName().toStdString();
     }
     ASSERT_EQ(f.PageControl->count(), 2);
-    EXPECT_EQ(f.PageControl->tabText(0).toStdString(), "R&GB");
-    EXPECT_EQ(f.PageControl->tabText(1).toStdString(), "&Pallette");
     EXPECT_EQ(f.PageControl->currentWidget(), f.RGB_page);
     EXPECT_EQ(f.ColorShape->BrushColor(), QColor(Qt::black));
     EXPECT_EQ(f.ColorShape->ShapeKind(), Shape::Kind::Rectangle);

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "app/Main.h"
 #include "document/Document.h"
 #include "document/PictureFiles.h"
+#include "support/Forms.h"
 #include "support/Locale.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestData.h"
@@ -190,7 +192,7 @@ protected:
         Configure({});
     }
     void TearDown() override {
-        main_.reset();
+        forms_.reset();
         TWAIN_ForgetSession();
         ::unsetenv("LUMAFORGE_TWAIN_DSM");
         ResetDocument();
@@ -207,7 +209,8 @@ protected:
         MainBitmap = old_;
         SaveFile(path);
         ResetDocument();
-        main_ = std::make_unique<TMainForm>(QStringList{QString::fromStdString(path)});
+        forms_.emplace(QStringList{QString::fromStdString(path)});
+        main_ = MainForm;
         main_->show();
     }
     // The user picks device `row` in the selection dialog (or cancels it with row -1).
@@ -281,7 +284,8 @@ protected:
     static inline std::unique_ptr<test::TempDir> saneConfig_;
     test::TempDir temp_;
     test::ScriptedDialogs dialogs_;
-    std::unique_ptr<TMainForm> main_;
+    std::optional<test::ProgramForms> forms_;
+    TMainForm* main_ = nullptr;
     User user_;
     QTimer watchdog_;
     const Bitmap old_ = test::RandomPicture(6, 5, 1);
@@ -499,7 +503,7 @@ TEST_F(SaneScan, TheBackendsFailuresShowTheSourcesMessageAndThePictureStays) {
         EXPECT_EQ(MainBitmap, old_);
         EXPECT_FALSE(main_->Action("UndoMenu")->isEnabled());
         EXPECT_TRUE(dialogs_.shown.empty());
-        main_.reset();
+        forms_.reset();
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "document/Document.h"
 #include "document/PictureFiles.h"
 #include "support/DibBlocks.h"
+#include "support/Forms.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestData.h"
 #include "twain/MultiTWAIN.h"
@@ -34,7 +36,7 @@ class ScanMenu : public ::testing::Test {
 protected:
     void SetUp() override { ResetDocument(); }
     void TearDown() override {
-        main_.reset();
+        forms_.reset();
         TWAIN_ForgetSession();
         ResetDocument();
     }
@@ -47,7 +49,8 @@ protected:
             ResetDocument();
             parameters << QString::fromStdString(path);
         }
-        main_ = std::make_unique<TMainForm>(parameters);
+        forms_.emplace(parameters);
+        main_ = MainForm;
         main_->show();
         return *main_;
     }
@@ -57,7 +60,8 @@ protected:
     test::TempDir temp_;
     test::ScriptedDialogs dialogs_;
     test::ScriptedManager manager_;
-    std::unique_ptr<TMainForm> main_;
+    std::optional<test::ProgramForms> forms_;
+    TMainForm* main_ = nullptr;
 };
 
 TEST_F(ScanMenu, TheFirstPageBecomesThePictureWithUndoAndTheTitleStays) {
