@@ -2,12 +2,10 @@
 #include "app/About.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 
 #include "platform/Version.h"
 #include "widgets/FormKit.h"

@@ -2,10 +2,8 @@
 #include "app/Print.h"
 
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 #include "app/Main.h"
 #include "widgets/FormKit.h"

@@ -3,10 +3,8 @@
 #include "filters/Palette.h"
 
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 #include "document/Document.h"
 #include "filters/Feather.h"
