@@ -77,23 +77,19 @@ TAboutBox::TAboutBox(QWidget* parent)
         return panel;
     };
     const char* p = "Panel1";
+    // clang-format off
     Declare({
         {K::Placed, "Panel1", "", "", "", {8, 8, 281, 161}, {}, Keep(Panel1), {}, whitePanel},
         {K::Image, "ProgramIcon", p, "", "", {8, 8, 111, 87}, {}, Keep(ProgramIcon)},
         {K::Label, "ProductName", p, "Lumaforge", "", {128, 16, 0, 0}, {}, Keep(ProductName)},
         {K::Label, "Version", p, QString("Version ") + kVersion, "", {128, 40, 0, 0}, {}, Keep(Version)},
         {K::Label, "Label1", p, "Traduzione: team Lumaforge", "", {128, 56, 93, 26}, {}, Keep(Label1)},
-        {K::Label,
-         "Copyright",
-         p,
-         QString::fromUtf8("© 2024 Lumaforge team - info@lumaforge.org"),
-         "",
-         {8, 104, 0, 0},
-         {},
-         Keep(Copyright)},
+        {K::Label, "Copyright", p, QString::fromUtf8("© 2024 Lumaforge team - info@lumaforge.org"),
+         "", {8, 104, 0, 0}, {}, Keep(Copyright)},
         {K::Label, "Comments", p, "https://lumaforge.org", "", {8, 120, 265, 26}, {}, Keep(Comments)},
         {K::Button, "BitBtn1", "", "&OK", "", {112, 176, 75, 33}, [this] { BitBtn1Click(); }, Keep(BitBtn1)},
     });
+    // clang-format on
     ProgramIcon->setPixmap(QPixmap::fromImage(EmblemImage()));
     QFont bold = ProductName->font();
     bold.setBold(true);

@@ -45,41 +45,24 @@ TVideoForm::TVideoForm(QWidget* parent)
         video->setFocusPolicy(Qt::NoFocus);
         return video;
     };
+    // clang-format off
     Declare({
         {K::Placed, "VideoSource", "", "", "", {0, 0, 320, 240}, {}, Keep(VideoSource), {}, videoArea},
-        {K::ComboBox,
-         "DriversComboBox",
-         "",
-         "",
-         "",
-         {8, 256, 145, 21},
-         [this] {
-             typed_ = false;
-             DriversComboBoxChange();
-         },
-         Keep(DriversComboBox)},
+        {K::ComboBox, "DriversComboBox", "", "", "", {8, 256, 145, 21},
+         [this] { typed_ = false; DriversComboBoxChange(); }, Keep(DriversComboBox)},
     });
+    // clang-format on
     // Editable before the buttons are made, so its text field comes next to it in the tab order.
     DriversComboBox->setEditable(true);
     DriversComboBox->setInsertPolicy(QComboBox::NoInsert);
+    // clang-format off
     Declare({
-        {K::Button,
-         "SnapshotButton",
-         "",
-         "&Scatta foto",
-         "Snapshot",
-         {160, 256, 75, 25},
-         [this] { SnapshotButtonClick(); },
-         Keep(SnapshotButton)},
-        {K::Button,
-         "OkButton",
-         "",
-         "&Ok",
-         "OK",
-         {240, 256, 75, 25},
-         [this] { OkButtonClick(); },
-         Keep(OkButton)},
+        {K::Button, "SnapshotButton", "", "&Scatta foto", "Snapshot", {160, 256, 75, 25},
+         [this] { SnapshotButtonClick(); }, Keep(SnapshotButton)},
+        {K::Button, "OkButton", "", "&Ok", "OK", {240, 256, 75, 25},
+         [this] { OkButtonClick(); }, Keep(OkButton)},
     });
+    // clang-format on
     connect(DriversComboBox->lineEdit(), &QLineEdit::textEdited, this, [this] {
         typed_ = true;
         RunGuarded([this] { DriversComboBoxChange(); });

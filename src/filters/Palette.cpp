@@ -30,24 +30,14 @@ TPaletteForm::TPaletteForm(QWidget* parent)
     Declare({{K::GroupBox, g, "", "Opzioni colore", "", {8, 8, 225, 81}, {}, Keep(AirbrushGroupBox)}});
     Declare(Colours.Rows(g, places));
     Declare(Colours.GridRows(g, places));
+    // clang-format off
     Declare({
-        {K::Button,
-         "OKButton",
-         "",
-         "&OK",
-         "OK",
-         {64, 96, 75, 25},
-         [this] { OKButtonClick(); },
-         Keep(OKButton)},
-        {K::Button,
-         "CancelButton",
-         "",
-         "&Cancel",
-         "Cancel",
-         {152, 96, 75, 25},
-         [this] { CancelButtonClick(); },
-         Keep(CancelButton)},
+        {K::Button, "OKButton", "", "&OK", "OK", {64, 96, 75, 25},
+         [this] { OKButtonClick(); }, Keep(OKButton)},
+        {K::Button, "CancelButton", "", "&Cancel", "Cancel", {152, 96, 75, 25},
+         [this] { CancelButtonClick(); }, Keep(CancelButton)},
     });
+    // clang-format on
     Colours.ShowColour();
     Kit()->EscapePresses(CancelButton);
     Finish();

@@ -114,59 +114,29 @@ TRetouchForm::TRetouchForm(QWidget* parent)
         return ImageScrollArea;
     };
     const ColourPlaces places{{24, 8, 41, 41}, {0, 56}, {16, 56, 57, 13}, {80, 56}, 16, {13, 9, 76, 80}};
+    // clang-format off
     Declare({
         {K::GroupBox, g, "", "Strumenti per il ritocco", "", {8, 8, 113, 233}, {}, Keep(GroupBox1)},
         {K::Image, "Image4", g, "", "Eyedropper", {8, 16, 33, 33}, {}, Keep(Image4)},
         {K::Label, "Label6", g, "Tasto destro del mouse", "", {40, 16, 62, 26}, {}, Keep(Label6)},
         {K::Image, "Image1", g, "", "Airbrush", {8, 48, 33, 33}, {}, Keep(Image1)},
-        {K::RadioButton,
-         "AirBrushRadioButton",
-         g,
-         "&Aerografo",
-         "Airbrush tool",
-         {40, 56, 65, 17},
-         {},
-         Keep(AirBrushRadioButton)},
+        {K::RadioButton, "AirBrushRadioButton", g, "&Aerografo", "Airbrush tool", {40, 56, 65, 17},
+         {}, Keep(AirBrushRadioButton)},
         {K::Image, "Image2", g, "", "Lighten", {8, 80, 33, 33}, {}, Keep(Image2)},
-        {K::RadioButton,
-         "LightenRadioButton",
-         g,
-         "&Illumina",
-         "Lighten tool",
-         {40, 88, 65, 17},
-         {},
-         Keep(LightenRadioButton)},
+        {K::RadioButton, "LightenRadioButton", g, "&Illumina", "Lighten tool", {40, 88, 65, 17},
+         {}, Keep(LightenRadioButton)},
         {K::Image, "Image3", g, "", "Darken", {8, 112, 33, 33}, {}, Keep(Image3)},
-        {K::RadioButton,
-         "DarkenRadioButton",
-         g,
-         "&Scurisci",
-         "Darken tool",
-         {40, 120, 65, 17},
-         {},
-         Keep(DarkenRadioButton)},
+        {K::RadioButton, "DarkenRadioButton", g, "&Scurisci", "Darken tool", {40, 120, 65, 17},
+         {}, Keep(DarkenRadioButton)},
         {K::Label, "Label4", g, "Dimensione", "", {32, 144, 0, 0}, {}, Keep(Label4)},
-        {K::ScrollBar,
-         "SizeScrollBar",
-         g,
-         "",
-         "Size of tool",
-         {24, 164, 65, 13},
-         {},
-         Keep(SizeScrollBar),
-         {kBrushMinSize, kBrushMaxSize, 10, kLargeStep}},
+        {K::ScrollBar, "SizeScrollBar", g, "", "Size of tool", {24, 164, 65, 13},
+         {}, Keep(SizeScrollBar), {kBrushMinSize, kBrushMaxSize, 10, kLargeStep}},
         {K::Label, "Label7", g, QString::fromUtf8("Opacità"), "", {40, 192, 0, 0}, {}, Keep(Label7)},
-        {K::ScrollBar,
-         "OpacityScrollBar",
-         g,
-         "",
-         "Opacity of airbrush",
-         {24, 212, 65, 13},
-         {},
-         Keep(OpacityScrollBar),
-         {1, kBrushMaxOpacity, 10, kLargeStep}},
+        {K::ScrollBar, "OpacityScrollBar", g, "", "Opacity of airbrush", {24, 212, 65, 13},
+         {}, Keep(OpacityScrollBar), {1, kBrushMaxOpacity, 10, kLargeStep}},
         {K::PageControl, "PageControl", "", "", "", {8, 248, 113, 137}, {}, Keep(PageControl)},
     });
+    // clang-format on
     // Both tabs show whole: never shortened, never hidden behind scroll arrows.
     PageControl->setUsesScrollButtons(false);
     PageControl->setElideMode(Qt::ElideNone);
@@ -175,36 +145,20 @@ TRetouchForm::TRetouchForm(QWidget* parent)
     Declare(Colours.Rows("RGB_page", places));
     Declare({{K::TabSheet, "Standard_page", "PageControl", "&Pallette", "", {}, {}, Keep(Standard_page)}});
     Declare(Colours.GridRows("Standard_page", places));
+    // clang-format off
     Declare({
-        {K::Button,
-         "OKButton",
-         "",
-         "&OK",
-         "OK",
-         {30, 392, 75, 25},
-         [this] { OKButtonClick(); },
-         Keep(OKButton)},
-        {K::Button,
-         "CancelButton",
-         "",
-         "&Cancella",
-         "Cancel",
-         {30, 424, 75, 25},
-         [this] { CancelButtonClick(); },
-         Keep(CancelButton)},
+        {K::Button, "OKButton", "", "&OK", "OK", {30, 392, 75, 25},
+         [this] { OKButtonClick(); }, Keep(OKButton)},
+        {K::Button, "CancelButton", "", "&Cancella", "Cancel", {30, 424, 75, 25},
+         [this] { CancelButtonClick(); }, Keep(CancelButton)},
         {K::Panel, "ImagePanel", "", "", "", {128, 16, 329, 433}, {}, Keep(ImagePanel)},
         // Sized to the picture by Fit, not by the kit.
         {K::Placed, "ImageScrollArea", "ImagePanel", "", "", {}, {}, {}, {}, pictureArea},
         // Made after the picture's area, so it lies over the picture's top-left corner.
-        {K::Button,
-         "ReloadButton",
-         "ImagePanel",
-         "&Ricarica",
-         "Reload the original image",
-         {8, 8, 49, 17},
-         [this] { ReloadButtonClick(); },
-         Keep(ReloadButton)},
+        {K::Button, "ReloadButton", "ImagePanel", "&Ricarica", "Reload the original image", {8, 8, 49, 17},
+         [this] { ReloadButtonClick(); }, Keep(ReloadButton)},
     });
+    // clang-format on
     Image4->setPixmap(RetouchToolPicture(RetouchGlyph::Eyedropper));
     Image1->setPixmap(RetouchToolPicture(RetouchGlyph::Airbrush));
     Image2->setPixmap(RetouchToolPicture(RetouchGlyph::Lighten));
