@@ -7,7 +7,7 @@
 #include <QRadioButton>
 #include <QScreen>
 
-#include "app/Main.h"
+#include "commands/EditorCommands.h"
 #include "widgets/FormKit.h"
 #include "widgets/Shape.h"
 
@@ -42,7 +42,7 @@ TPrintForm::TPrintForm(QWidget* parent)
 void TPrintForm::Open() { ShowActive(this); }
 
 void TPrintForm::Button1Click() {
-    MainForm->Print(PortraitRadioButton->isChecked() ? Orientation::Portrait : Orientation::Landscape);
+    PrintPicture(PortraitRadioButton->isChecked() ? Orientation::Portrait : Orientation::Landscape);
     close();
 }
 
