@@ -117,7 +117,8 @@ protected:
 // state, and the batch step of its name does exactly the same.
 TEST_F(MenuHandlerTest, DocumentItemsChangeTheDocumentAsTheirBatchStepDoes) {
     for (const MenuEntry& entry : MenuTable()) {
-        if (!IsLeaf(entry) || entry.reach != Reach::Document) continue;
+        // An item without a handler is the fault the test above names.
+        if (!IsLeaf(entry) || entry.reach != Reach::Document || !entry.handler) continue;
         const std::string component = entry.component;
         Prepare(component);
         const Bitmap before = MainBitmap;
