@@ -180,6 +180,9 @@ void TMainForm::BuildMenus() {
         actions_[component] = action;
         if (caption == "-") continue;
 
+        // The table's own test fails on a command without a handler; should one slip through, it
+        // stays inert rather than throw into the event loop.
+        if (!entry.handler) continue;
         const MenuHandler& run = entry.handler;
         connect(action, &QAction::triggered, this, [this, action, run, parentOf](bool checked) {
             // The check mark is the handler's to set (it shows a window's visibility), so
