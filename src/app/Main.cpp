@@ -1,5 +1,5 @@
-// The main window: start-up, the redraw of the client area, the menus and their state, and the
-// File and Edit commands.
+// The main window: start-up, the redraw of the client area, the menus connected to the table's
+// handlers and their state, and the feature windows the handlers open.
 #include "app/Main.h"
 
 #include <QAction>
@@ -30,13 +30,12 @@
 #include "app/Print.h"
 #include "app/Resize.h"
 #include "capture/Webcam.h"
+#include "commands/EditorCommands.h"
 #include "commands/MenuTable.h"
+#include "commands/Windows.h"
 #include "customfilter/Custom.h"
 #include "document/PictureFiles.h"
-#include "filters/FilterCommands.h"
-#include "filters/Geometry.h"
 #include "filters/Palette.h"
-#include "platform/Clipboard.h"
 #include "platform/CommandGuard.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
@@ -53,9 +52,6 @@ TMainForm* MainForm = nullptr;
 namespace {
 
 constexpr int kMinimumClientWidth = 260;
-constexpr const char* kOpenFilter = "Images|*.bmp;*.jpg;*.jpeg";
-constexpr const char* kSaveFilter = "Bitmap (*.bmp)|*.bmp|JPEG (*.jpg)|*.jpg";
-constexpr const char* kSaveDefaultExtension = "bmp|jpg";
 
 }  // namespace
 
@@ -102,15 +98,21 @@ TMainForm::TMainForm(const QStringList& parameters, QWidget* parent) : QMainWind
         [this] {
             return TPoint{x(), y()};
         },
+        [this] { close(); },
     });
+    InstallWindowOpeners();
     FormCreate(parameters);
 }
 
 TMainForm::~TMainForm() {
     SetAfterBoxHook({});
-    InstallMainWindowHooks({});
     if (&CurrentView() == this) SetDocumentView(nullptr);
-    if (MainForm == this) MainForm = nullptr;
+    // A window made while this one still lived (a test's next start) has installed its own.
+    if (MainForm == this) {
+        InstallMainWindowHooks({});
+        lf::InstallWindowOpeners({});
+        MainForm = nullptr;
+    }
 }
 
 void TMainForm::FormCreate(const QStringList& parameters) {
@@ -137,38 +139,6 @@ void TMainForm::FormCreate(const QStringList& parameters) {
     }
     RunGuarded([this] { ReDraw(); });
 }
-
-namespace {
-
-// The window's own handlers; the filter and geometry items take theirs from those tables by
-// component name, and any other item does nothing.
-MenuHandler WindowHandler(std::string_view component) {
-    using M = TMainForm;
-    static const std::pair<const char*, MenuHandler> handlers[] = {
-        {"OpenMenu", &M::OpenMenuClick},
-        {"SaveasMenu", &M::SaveasMenuClick},
-        {"PrintMenu", &M::PrintMenuClick},
-        {"ExitMenu", &M::ExitMenuClick},
-        {"UndoMenu", &M::UndoMenuClick},
-        {"CopyMenu", &M::CopyMenuClick},
-        {"PasteMenu", &M::PasteMenuClick},
-        {"SelectallMenu", &M::SelectallMenuClick},
-        {"StatisticsMenu", &M::StatisticsMenuClick},
-        {"ZoomMenu", &M::ZoomMenuClick},
-        {"RetouchMenu", &M::RetouchMenuClick},
-        {"CustomfilterMenu", &M::CustomfilterMenuClick},
-        {"FeatherMenu", &M::FeatherMenuClick},
-        {"ResizeMenu", &M::ResizeMenuClick},
-        {"WebcameraMenu", &M::WebcameraMenuClick},
-        {"ScanMenu", &M::ScanMenuClick},
-        {"AboutMenu", &M::AboutMenuClick},
-    };
-    for (const auto& [name, handler] : handlers)
-        if (component == name) return handler;
-    return nullptr;
-}
-
-}  // namespace
 
 void TMainForm::BuildMenus() {
     std::set<std::string> submenus;
@@ -210,16 +180,10 @@ void TMainForm::BuildMenus() {
         actions_[component] = action;
         if (caption == "-") continue;
 
-        std::function<void()> run;
-        if (const MenuHandler handler = WindowHandler(entry.component)) {
-            run = [this, handler] { (this->*handler)(); };
-        } else if (const FilterCommand* filter = FindFilterCommand(entry.component)) {
-            run = [stages = filter->stages] { RunEditingCommand(stages); };
-        } else if (const GeometryCommand* geometry = FindGeometryCommand(entry.component)) {
-            run = geometry->run;
-        }
-        if (!run) continue;  // an item whose command comes later
-
+        // The table's own test fails on a command without a handler; should one slip through, it
+        // stays inert rather than throw into the event loop.
+        if (!entry.handler) continue;
+        const MenuHandler& run = entry.handler;
         connect(action, &QAction::triggered, this, [this, action, run, parentOf](bool checked) {
             // The check mark is the handler's to set (it shows a window's visibility), so
             // undo the toggle that the trigger itself made.
@@ -316,28 +280,6 @@ void TMainForm::PictureArrived() {
     for (const char* name : PictureCommands()) Action(name)->setEnabled(true);
 }
 
-void TMainForm::OpenMenuClick() {
-    const std::optional<std::string> name = CurrentDialogs().OpenFileName(kOpenFilter, "");
-    if (!name) return;
-    CurrentFile = *name;
-    OpenFile(CurrentFile);
-}
-
-void TMainForm::SaveasMenuClick() {
-    const std::optional<std::string> chosen =
-        CurrentDialogs().SaveFileName(kSaveFilter, kSaveDefaultExtension);
-    if (!chosen) return;
-    const std::string name = WithDefaultExtension(*chosen, kSaveDefaultExtension);
-    std::error_code error;
-    if (std::filesystem::exists(name, error) && !AskConfirmation("File exists. Overwrite?")) return;
-    CurrentFile = name;
-    SaveFile(CurrentFile);
-}
-
-void TMainForm::ExitMenuClick() {
-    if (AskConfirmation("Uscire ora?")) close();
-}
-
 void TMainForm::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
     if (event->isAccepted()) QCoreApplication::quit();
@@ -371,83 +313,49 @@ void TMainForm::dropEvent(QDropEvent* event) {
     });
 }
 
-void TMainForm::UndoMenuClick() { RestoreUndo(); }
-
-void TMainForm::CopyMenuClick() {
-    struct Release {
-        ~Release() { WorkBitmap.FreeImage(); }
-    } release;
-    CopySelection(MainBitmap, SelRect, WorkBitmap);
-    CurrentClipboard().SetPicture(WorkBitmap);
+void TMainForm::InstallWindowOpeners() {
+    lf::InstallWindowOpeners({
+        {FeatureWindow::Zoom, [this] { ZoomMenuClick(); }},
+        {FeatureWindow::Retouch,
+         [] {
+             if (RetouchForm) RetouchForm->Open();
+         }},
+        {FeatureWindow::CustomFilter,
+         [] {
+             if (!CustomFilterForm) return;
+             // The formula window keeps the main window disabled until its OK or Cancel.
+             EnableMainWindow(false);
+             CustomFilterForm->Open();
+         }},
+        {FeatureWindow::Palette,
+         [] {
+             if (PaletteForm) PaletteForm->Open();
+         }},
+        {FeatureWindow::Resize,
+         [] {
+             if (ResizeForm) ResizeForm->Open();
+         }},
+        {FeatureWindow::Print,
+         [] {
+             if (PrintForm) PrintForm->Open();
+         }},
+        {FeatureWindow::Video,
+         [this] {
+             if (!VideoForm) return;
+             // The check mark follows the window, also when "&Ok" or the close box hides it.
+             connect(VideoForm, &TVideoForm::VisibilityChanged, Action("WebcameraMenu"), &QAction::setChecked,
+                     Qt::UniqueConnection);
+             VideoForm->Open();
+             Action("WebcameraMenu")->setChecked(true);
+         }},
+        {FeatureWindow::Scanner, [] { ScanCommand(); }},
+        {FeatureWindow::About,
+         [] {
+             if (AboutBox) AboutBox->Open();
+         }},
+    });
 }
 
-void TMainForm::PasteMenuClick() {
-    std::optional<Bitmap> picture = CurrentClipboard().GetPicture();
-    if (!picture) {
-        ShowInformation("No clipboard data available.");
-        return;
-    }
-    CurrentFile.clear();
-    PictureArrives(std::move(*picture));
-}
-
-// Commands whose windows come later: present in the menus, doing nothing yet.
-void TMainForm::ScanMenuClick() { ScanCommand(); }
-
-void TMainForm::CustomfilterMenuClick() {
-    if (!CustomFilterForm) return;
-    EnableMainWindow(false);
-    CustomFilterForm->Open();
-}
-
-void TMainForm::FeatherMenuClick() {
-    if (!PaletteForm) return;
-    UpdateUndo();
-    PaletteForm->Open();
-}
-
-void TMainForm::AboutMenuClick() {
-    if (AboutBox) AboutBox->Open();
-}
-
-void TMainForm::PrintMenuClick() {
-    if (PrintForm) PrintForm->Open();
-}
-
-void TMainForm::Print(Orientation orientation) {
-    Printer& printer = CurrentPrinter();
-    printer.SetOrientation(orientation);
-    const std::string title = CurrentFile.empty() ? std::string(kApplicationTitle)
-                                                  : std::filesystem::path(CurrentFile).filename().string();
-    printer.BeginDoc(title);
-    // A drawing that fails leaves no half-made job behind.
-    struct AbortUnlessEnded {
-        Printer& printer;
-        bool ended = false;
-        ~AbortUnlessEnded() {
-            if (!ended) printer.Abort();
-        }
-    } job{printer};
-    printer.StretchDraw(Rect(0, 0, 3 * MainBitmap.Width(), 3 * MainBitmap.Height()), MainBitmap);
-    printer.EndDoc();
-    job.ended = true;
-}
-
-void TMainForm::RetouchMenuClick() {
-    if (RetouchForm) RetouchForm->Open();
-}
-
-void TMainForm::WebcameraMenuClick() {
-    if (!VideoForm) return;
-    // The check mark follows the window, also when "&Ok" or the close box hides it.
-    connect(VideoForm, &TVideoForm::VisibilityChanged, Action("WebcameraMenu"), &QAction::setChecked,
-            Qt::UniqueConnection);
-    VideoForm->Open();
-    Action("WebcameraMenu")->setChecked(true);
-}
-
-void TMainForm::ResizeMenuClick() {
-    if (ResizeForm) ResizeForm->Open();
-}
+void TMainForm::Print(Orientation orientation) { PrintPicture(orientation); }
 
 }  // namespace lf

@@ -1,5 +1,5 @@
 // The main window: the menu bar built from the menu table, the client area that ReDraw paints,
-// and the handlers of the File and Edit menus.
+// and the opening of the feature windows that menu items ask for.
 #pragma once
 
 #include <QFont>
@@ -44,27 +44,11 @@ public:
     void FormMouseMove(Qt::KeyboardModifiers shift, int x, int y);
     void FormMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
 
-    // Menu handlers. Each runs inside the command guard when its item is triggered.
-    void OpenMenuClick();
-    void SaveasMenuClick();
-    void PrintMenuClick();
-    void ExitMenuClick();
-    void UndoMenuClick();
-    void CopyMenuClick();
-    void PasteMenuClick();
-    void SelectallMenuClick();
-    void StatisticsMenuClick();
+    // "&Zoom" and the right mouse button: shows or hides the zoom window, the check mark following.
     void ZoomMenuClick();
-    void RetouchMenuClick();
-    void CustomfilterMenuClick();
-    void FeatherMenuClick();
-    void ResizeMenuClick();
-    void WebcameraMenuClick();
-    void ScanMenuClick();
-    void AboutMenuClick();
 
     // Prints the whole picture on the default printer, three dots a pixel from the top-left
-    // corner of the printable area, on one page of that orientation.
+    // corner of the printable area, on one page of that orientation (PrintPicture).
     void Print(Orientation orientation);
 
     // What the client area shows in area (client coordinates), as its paint shows it: the
@@ -100,6 +84,8 @@ protected:
 
 private:
     void BuildMenus();
+    // What opening each feature window does, for the menu table's handlers.
+    void InstallWindowOpeners();
     void FitWindowToClient(int width, int height);
 
     WrappingMenuBar* menuBar_ = nullptr;
@@ -113,7 +99,5 @@ private:
 };
 
 extern TMainForm* MainForm;
-
-using MenuHandler = void (TMainForm::*)();
 
 }  // namespace lf

@@ -9,7 +9,6 @@
 #include "app/Zoom.h"
 #include "document/Document.h"
 #include "document/Selection.h"
-#include "filters/Statistics.h"
 #include "platform/CommandGuard.h"
 #include "platform/Dialogs.h"
 
@@ -50,11 +49,6 @@ void TMainForm::FormMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, int x
     RunGuarded([&] { SelectionMouseUp(button == Qt::LeftButton, x, y); });
 }
 
-void TMainForm::SelectallMenuClick() {
-    SelectAll();
-    ReDraw();
-}
-
 void TMainForm::ZoomMenuClick() {
     if (!ZoomForm) return;
     // A zoom window the user minimised counts as not shown: the command brings it back.
@@ -64,7 +58,5 @@ void TMainForm::ZoomMenuClick() {
         ZoomForm->setVisible(!ZoomForm->isVisible());
     if (QAction* item = Action("ZoomMenu")) item->setChecked(ZoomForm->isVisible());
 }
-
-void TMainForm::StatisticsMenuClick() { ShowInformation(StatisticsReport()); }
 
 }  // namespace lf

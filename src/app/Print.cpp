@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/Main.h"
+#include "commands/EditorCommands.h"
 #include "widgets/FormKit.h"
 #include "widgets/Shape.h"
 
@@ -46,7 +46,7 @@ TPrintForm::TPrintForm(QWidget* parent)
 void TPrintForm::Open() { Present(); }
 
 void TPrintForm::Button1Click() {
-    MainForm->Print(PortraitRadioButton->isChecked() ? Orientation::Portrait : Orientation::Landscape);
+    PrintPicture(PortraitRadioButton->isChecked() ? Orientation::Portrait : Orientation::Landscape);
     close();
 }
 

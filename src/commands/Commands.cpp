@@ -1,31 +1,23 @@
-// The registry of window-less menu commands, built from the filter and geometry tables.
+// The batch tool's steps: the menu items whose handlers reach only the document.
 #include "commands/Commands.h"
 
 #include "commands/MenuTable.h"
 #include "document/Document.h"
-#include "filters/FilterCommands.h"
-#include "filters/Geometry.h"
 
 namespace lf {
 namespace {
 
 std::vector<NamedCommand> BuildCommands() {
     std::vector<NamedCommand> commands;
-    commands.push_back({"SelectallMenu", MenuPath("SelectallMenu"),
-                        [] {
-                            SelectAll();
-                            ReDraw();
-                        },
-                        [] { return true; }});
-    commands.push_back(
-        {"UndoMenu", MenuPath("UndoMenu"), [] { RestoreUndo(); }, [] { return UndoAvailable; }});
-    for (const FilterCommand& f : FilterCommands()) {
-        const std::vector<Stage> stages = f.stages;
-        commands.push_back({f.component, MenuPath(f.component), [stages] { RunEditingCommand(stages); },
-                            [] { return true; }});
+    for (const MenuEntry& entry : MenuTable()) {
+        if (entry.reach != Reach::Document || !entry.handler) continue;
+        const std::string_view component = entry.component;
+        // The document disables only "&Annulla" (while there is no snapshot); the other items
+        // that reach only the document are enabled whenever their menu is.
+        std::function<bool()> available = [] { return true; };
+        if (component == "UndoMenu") available = [] { return UndoAvailable; };
+        commands.push_back({entry.component, MenuPath(component), entry.handler, available});
     }
-    for (const GeometryCommand& g : GeometryCommands())
-        commands.push_back({g.component, MenuPath(g.component), g.run, [] { return true; }});
     return commands;
 }
 

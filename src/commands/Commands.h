@@ -1,6 +1,6 @@
-// Every menu command that works without a window, by component name: the filter table, the
-// geometry table, select-all and undo. The batch tool runs steps from here, so a step does
-// exactly what its menu item does.
+// Every menu command that works without a window, by component name, in menu order: the menu
+// table's items that reach only the document. The batch tool runs steps from here, so a step
+// does exactly what its menu item does.
 #pragma once
 
 #include <functional>

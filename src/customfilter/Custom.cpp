@@ -114,10 +114,11 @@ void TCustomFilterForm::ButtonRule() {
 
 void TCustomFilterForm::OKButtonClick() {
     const FilterTexts texts = Texts(*this);
-    UpdateUndo();
     // An error in the pass ends the handler here: the window stays open, the main window disabled.
-    CustomFilter(WithoutSpaces(texts.red), WithoutSpaces(texts.green), WithoutSpaces(texts.blue), MathParser);
-    ReDraw();
+    RunEditingCommand({[&] {
+        CustomFilter(WithoutSpaces(texts.red), WithoutSpaces(texts.green), WithoutSpaces(texts.blue),
+                     MathParser);
+    }});
     EnableMainWindow(true);
     hide();
 }

@@ -91,22 +91,6 @@ void UpdateUndo() {
     view->UndoEnabledChanged(true);
 }
 
-void UpdateUndoKeepingPicture() {
-    std::swap(MainBitmap, UndoBitmap);
-    UndoAvailable = true;
-    view->UndoEnabledChanged(true);
-}
-
-void RecoverPictureFromUndo() {
-    std::swap(MainBitmap, UndoBitmap);
-    try {
-        UndoBitmap = MainBitmap;
-    } catch (const std::bad_alloc&) {
-        UndoBitmap.FreeImage();
-        DisableUndo();
-    }
-}
-
 void DisableUndo() {
     UndoAvailable = false;
     view->UndoEnabledChanged(false);
@@ -142,6 +126,9 @@ void ShowMainWindow(bool visible) {
 void MoveMainWindow(int left, int top) {
     if (mainWindowHooks.move) mainWindowHooks.move(left, top);
 }
+void CloseMainWindow() {
+    if (mainWindowHooks.close) mainWindowHooks.close();
+}
 TPoint MainWindowPosition() { return mainWindowHooks.position ? mainWindowHooks.position() : TPoint{}; }
 
 std::string WindowCaption() {
@@ -149,10 +136,55 @@ std::string WindowCaption() {
                                : std::string(kApplicationTitle) + " - " + CurrentFile;
 }
 
+namespace {
+
+// UpdateUndo for a command about to build a new picture from the old one: the snapshot takes the
+// picture's own buffer, and MainBitmap the old snapshot's (stale content) to be built into.
+void UpdateUndoKeepingPicture() {
+    std::swap(MainBitmap, UndoBitmap);
+    UndoAvailable = true;
+    view->UndoEnabledChanged(true);
+}
+
+// After the build failed: the picture comes back, and the snapshot is a copy of it, as UpdateUndo
+// leaves it (undo is disabled when no memory is left for that copy).
+void RecoverPictureFromUndo() {
+    std::swap(MainBitmap, UndoBitmap);
+    try {
+        UndoBitmap = MainBitmap;
+    } catch (const std::bad_alloc&) {
+        UndoBitmap.FreeImage();
+        DisableUndo();
+    }
+}
+
+}  // namespace
+
+void RunEditingCommand(const EditingCommand& command) {
+    switch (command.snapshot) {
+        case Snapshot::Copy:
+            UpdateUndo();
+            break;
+        case Snapshot::KeepPicture:
+            UpdateUndoKeepingPicture();
+            try {
+                command.rebuild(UndoBitmap, MainBitmap);
+            } catch (...) {
+                RecoverPictureFromUndo();
+                throw;
+            }
+            SelectAll();
+            break;
+        case Snapshot::TakenEarlier:
+        case Snapshot::None:
+            break;
+    }
+    for (const Stage& stage : command.stages) stage();
+    if (command.redraw) ReDraw();
+}
+
 void RunEditingCommand(const std::vector<Stage>& stages) {
-    UpdateUndo();
-    for (const Stage& stage : stages) stage();
-    ReDraw();
+    RunEditingCommand(EditingCommand{.snapshot = Snapshot::Copy, .stages = stages});
 }
 
 }  // namespace lf

@@ -60,15 +60,6 @@ void CopySelection(const Bitmap& picture, const TRect& selection, Bitmap& target
 void OrderSelection();
 
 void UpdateUndo();
-// UpdateUndo for a command about to replace the picture with a new one built from it: the
-// snapshot takes the picture's own buffer instead of a copy, and MainBitmap takes the old
-// snapshot's buffer (stale content) for the new picture to be built into, so such a command
-// holds two pictures at a time, not three. UndoBitmap is then the picture to build from.
-void UpdateUndoKeepingPicture();
-// After the build that followed UpdateUndoKeepingPicture failed: the picture comes back, and the
-// snapshot is a copy of it, as UpdateUndo leaves it (undo is disabled when no memory is left
-// for that copy).
-void RecoverPictureFromUndo();
 void RestoreUndo();
 // "&Annulla" disabled without restoring anything (a webcam snapshot cannot be undone).
 void DisableUndo();
@@ -86,20 +77,51 @@ struct MainWindowHooks {
     std::function<void(bool visible)> setVisible;
     std::function<void(int left, int top)> move;  // the frame's top-left corner on the screen
     std::function<TPoint()> position;             // the same corner
+    std::function<void()> close;                  // closing it ends the program
 };
 void InstallMainWindowHooks(MainWindowHooks hooks);
 void EnableMainWindow(bool enabled);
 void ShowMainWindow(bool visible);
 void MoveMainWindow(int left, int top);
 TPoint MainWindowPosition();  // (0, 0) without a window
+void CloseMainWindow();
 
 // Title rule: "Lumaforge", or "Lumaforge - " and the file.
 std::string WindowCaption();
 inline constexpr const char* kApplicationTitle = "Lumaforge";
 
-// The editing-command pattern: snapshot, the stages in order, redraw. A stage that throws
-// ends the command there; the snapshot stays.
+// The editing-command pattern: the undo snapshot, the operation, the redraw. Every command that
+// changes the picture runs through RunEditingCommand; what differs between commands is when the
+// snapshot is taken and how the picture is rebuilt, said here once.
 using Stage = std::function<void()>;
+
+enum class Snapshot {
+    // Now, as a copy of the picture (UpdateUndo).
+    Copy,
+    // Now, for a command that builds a new picture from the old one: the old picture's own
+    // buffer becomes the snapshot (UpdateUndoKeepingPicture), so the command never holds a third
+    // picture. A build that fails brings the picture back with a snapshot of it, as Copy leaves it.
+    KeepPicture,
+    // Already taken, when the command's window opened (the coloured feather, retouch).
+    TakenEarlier,
+    // None: a picture arrives in place of the old one (paste).
+    None,
+};
+
+struct EditingCommand {
+    Snapshot snapshot = Snapshot::Copy;
+    // With KeepPicture: writes the new picture into result from old (the snapshot); the whole new
+    // picture is then selected.
+    std::function<void(const Bitmap& old, Bitmap& result)> rebuild{};
+    // Then these, in order. A stage that throws ends the command there; the snapshot stays.
+    std::vector<Stage> stages{};
+    // False where the stages end in a picture's arrival, which redraws by itself, or open a
+    // window over a picture they have not changed.
+    bool redraw = true;
+};
+
+void RunEditingCommand(const EditingCommand& command);
+// The plain pattern of the menu's filters: a copy as the snapshot, the stages, the redraw.
 void RunEditingCommand(const std::vector<Stage>& stages);
 
 }  // namespace lf

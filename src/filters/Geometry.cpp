@@ -86,21 +86,6 @@ void ScalePicture(const Bitmap& source, Bitmap& result, int width, int height) {
     StretchPicture(source, result);
 }
 
-// The editing-command pattern for a command whose result is a new picture built from the old
-// one: the snapshot keeps the old picture's buffer and build writes the new picture into the
-// buffer the snapshot held before, so the command never holds a third picture. A build that
-// fails leaves the picture and a snapshot of it, as the plain pattern would.
-void RunRebuildingCommand(const std::function<void(const Bitmap& old, Bitmap& result)>& build) {
-    UpdateUndoKeepingPicture();
-    try {
-        build(UndoBitmap, MainBitmap);
-    } catch (...) {
-        RecoverPictureFromUndo();
-        throw;
-    }
-    SelectAll();
-}
-
 }  // namespace
 
 void Resize(int newWidth, int newHeight) {
@@ -112,10 +97,11 @@ void Resize(int newWidth, int newHeight) {
 }
 
 void ResizeOK(int oldWidth, int oldHeight, int width, int height, bool interpolate) {
-    RunRebuildingCommand(
-        [&](const Bitmap& old, Bitmap& result) { ScalePicture(old, result, width, height); });
-    if (interpolate && (oldWidth < width || oldHeight < height)) Mean(1);
-    ReDraw();
+    EditingCommand resize{
+        .snapshot = Snapshot::KeepPicture,
+        .rebuild = [&](const Bitmap& old, Bitmap& result) { ScalePicture(old, result, width, height); }};
+    if (interpolate && (oldWidth < width || oldHeight < height)) resize.stages.push_back([] { Mean(1); });
+    RunEditingCommand(resize);
 }
 
 void ResizeOK(int width, int height, bool interpolate) {
@@ -128,16 +114,17 @@ namespace {
 
 // Crop and the quarter turns build a new picture: the snapshot keeps the old one's buffer.
 void CropCommand() {
-    RunRebuildingCommand([](const Bitmap& old, Bitmap& result) { CopySelection(old, SelRect, result); });
-    ReDraw();
+    RunEditingCommand({.snapshot = Snapshot::KeepPicture, .rebuild = [](const Bitmap& old, Bitmap& result) {
+                           CopySelection(old, SelRect, result);
+                       }});
 }
 
 void RotateCommand(bool right) {
-    RunRebuildingCommand([right](const Bitmap& old, Bitmap& result) {
-        HourglassCursor busy;
-        RotatePicture(old, result, right);
-    });
-    ReDraw();
+    RunEditingCommand(
+        {.snapshot = Snapshot::KeepPicture, .rebuild = [right](const Bitmap& old, Bitmap& result) {
+             HourglassCursor busy;
+             RotatePicture(old, result, right);
+         }});
 }
 
 }  // namespace

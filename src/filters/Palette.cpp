@@ -52,8 +52,9 @@ uint32_t TPaletteForm::Colour() const {
 
 void TPaletteForm::OKButtonClick() {
     hide();
-    Feather(Colour());
-    ReDraw();
+    // The snapshot was taken when the feather command opened this window.
+    RunEditingCommand(
+        {.snapshot = Snapshot::TakenEarlier, .stages = {[colour = Colour()] { Feather(colour); }}});
 }
 
 void TPaletteForm::CancelButtonClick() { hide(); }

@@ -233,7 +233,6 @@ void TRetouchForm::Load(const std::string& fileName) {
 }
 
 void TRetouchForm::Open() {
-    UpdateUndo();
     const std::string file = RetouchExchangeFile();
     SaveFile(file);
     Load(file);
@@ -295,8 +294,14 @@ void TRetouchForm::ReloadButtonClick() { Load(RetouchExchangeFile()); }
 
 void TRetouchForm::OKButtonClick() {
     const std::string file = RetouchExchangeFile();
-    SaveBmpFile(Image->Picture(), file);
-    OpenFile(file);
+    // The snapshot was taken when the retouch command opened this window; the picture's return
+    // redraws.
+    RunEditingCommand({.snapshot = Snapshot::TakenEarlier,
+                       .stages = {[&] {
+                           SaveBmpFile(Image->Picture(), file);
+                           OpenFile(file);
+                       }},
+                       .redraw = false});
     RemoveExchangeFile();
     MoveMainWindow(pos().x(), pos().y());
     // Hidden, not closed: with the main window hidden too, closing the last window would end

@@ -57,8 +57,9 @@ public:
     // A stay-on-top tool window without title-bar buttons, hidden until Open().
     explicit TRetouchForm(QWidget* parent = nullptr);
 
-    // What "&Ritocco" does: the undo snapshot, the picture written to the exchange file and
-    // loaded from it, the main window hidden and this window shown where it stood.
+    // What "&Ritocco" does once its command has taken the undo snapshot: the picture written to
+    // the exchange file and loaded from it, the main window hidden and this window shown where it
+    // stood.
     void Open();
     // Loads the picture file and fits the window to it.
     void Load(const std::string& fileName);

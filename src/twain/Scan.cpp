@@ -42,8 +42,7 @@ void ScanCommand() {
     TWAIN_AcquireImages(0, 0);
     const int count = TWAIN_ImageCount();
     if (count < 1) return;
-    UpdateUndo();
-    // Every image is released, also when the first one cannot be read.
+    // Every image is released, also when the snapshot or the first image cannot be had.
     struct ReleaseImages {
         int count;
         ~ReleaseImages() {
@@ -51,8 +50,13 @@ void ScanCommand() {
             ScannedImage.FreeImage();
         }
     } release{count};
-    DibToImage(TWAIN_GetImage(0), ScannedImage);
-    PictureArrives(std::move(ScannedImage));
+    // The snapshot comes once an image has been acquired, before it replaces the picture; its
+    // arrival redraws.
+    RunEditingCommand({.stages = {[] {
+                           DibToImage(TWAIN_GetImage(0), ScannedImage);
+                           PictureArrives(std::move(ScannedImage));
+                       }},
+                       .redraw = false});
 }
 
 }  // namespace lf

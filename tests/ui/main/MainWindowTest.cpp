@@ -31,6 +31,7 @@
 #include "filters/FilterCommands.h"
 #include "filters/Geometry.h"
 #include "platform/Clipboard.h"
+#include "platform/Clock.h"
 #include "support/Forms.h"
 #include "support/RealDialogs.h"
 #include "support/ScriptedDialogs.h"
@@ -645,6 +646,76 @@ TEST_F(MainWindowTest, EveryTableCommandIsAMenuItemAtItsPath) {
         path.remove('&');
         EXPECT_EQ(path.toStdString(), MenuPath(component)) << component;
         EXPECT_FALSE(MenuPath(component).empty()) << component;
+    }
+}
+
+// Every command in the window's menus is a row of the menu table, and choosing one that reaches
+// only the document does to the picture, the selection and the undo state exactly what that
+// row's handler does.
+TEST_F(MainWindowTest, EveryMenuCommandRunsItsTableHandler) {
+    // The noise filter seeds from the clock: the handler and the item draw the same noise.
+    SetClock([] { return TimeOfDay{9, 8, 7, 600}; });
+    struct RestoreClock {
+        ~RestoreClock() { SetClock({}); }
+    } restoreClock;
+    // Scattered pixels, so that no filter's stretch meets a flat channel.
+    Bitmap picture(7, 6);
+    uint32_t state = 2024;
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x) {
+            state = state * 1103515245u + 12345u;
+            picture.SetPixel(x, y, (state >> 8) & 0xFFFFFF);
+        }
+    TMainForm& form = Start({QString::fromStdString(PictureFile("scattered.bmp", picture))});
+    auto prepare = [&](const std::string& component) {
+        MainBitmap = picture;
+        SelRect = Rect(1, 1, 5, 4);
+        DisableUndo();
+        if (component == "UndoMenu") {
+            UpdateUndo();
+            MainBitmap.SetPixel(0, 0, RGB(1, 2, 3));
+        }
+    };
+
+    std::vector<QAction*> commands;
+    std::function<void(QMenu*)> walk = [&](QMenu* menu) {
+        for (QAction* action : menu->actions())
+            if (action->menu())
+                walk(action->menu());
+            else if (!action->isSeparator())
+                commands.push_back(action);
+    };
+    for (QAction* a : form.MenuBar()->MenuActions()) walk(a->menu());
+    std::set<std::string> walked, leaves;
+    for (QAction* action : commands) walked.insert(action->objectName().toStdString());
+    for (const MenuEntry& e : MenuTable())
+        if (IsLeaf(e)) leaves.insert(e.component);
+    EXPECT_EQ(walked, leaves);
+
+    for (QAction* action : commands) {
+        const std::string component = action->objectName().toStdString();
+        const MenuEntry* entry = nullptr;
+        for (const MenuEntry& e : MenuTable())
+            if (component == e.component) entry = &e;
+        ASSERT_NE(entry, nullptr) << component << " is in the window's menus but not in the table";
+        ASSERT_TRUE(entry->handler) << component;
+        if (entry->reach != Reach::Document) continue;
+
+        prepare(component);
+        entry->handler();
+        const Bitmap byHandler = MainBitmap;
+        const TRect selectionByHandler = SelRect;
+        const bool undoByHandler = UndoAvailable;
+        EXPECT_TRUE(byHandler != picture || selectionByHandler != Rect(1, 1, 5, 4) || undoByHandler)
+            << component << " changed nothing";
+
+        prepare(component);
+        Choose(component.c_str());
+        EXPECT_TRUE(dialogs_.shown.empty()) << component;
+        EXPECT_EQ(MainBitmap, byHandler) << component;
+        EXPECT_EQ(SelRect, selectionByHandler) << component;
+        EXPECT_EQ(UndoAvailable, undoByHandler) << component;
+        EXPECT_EQ(Enabled("UndoMenu"), undoByHandler) << component;
     }
 }
 
