@@ -659,13 +659,7 @@ TEST_F(MainWindowTest, EveryMenuCommandRunsItsTableHandler) {
         ~RestoreClock() { SetClock({}); }
     } restoreClock;
     // Scattered pixels, so that no filter's stretch meets a flat channel.
-    Bitmap picture(7, 6);
-    uint32_t state = 2024;
-    for (int y = 0; y < picture.Height(); ++y)
-        for (int x = 0; x < picture.Width(); ++x) {
-            state = state * 1103515245u + 12345u;
-            picture.SetPixel(x, y, (state >> 8) & 0xFFFFFF);
-        }
+    const Bitmap picture = test::RandomPicture(7, 6, 2024);
     TMainForm& form = Start({QString::fromStdString(PictureFile("scattered.bmp", picture))});
     auto prepare = [&](const std::string& component) {
         MainBitmap = picture;

@@ -97,14 +97,7 @@ protected:
     // snapshot.
     void Prepare(std::string_view component = "") {
         ResetDocument();
-        Bitmap picture(7, 6);
-        uint32_t state = 12345;
-        for (int y = 0; y < picture.Height(); ++y)
-            for (int x = 0; x < picture.Width(); ++x) {
-                state = state * 1103515245u + 12345u;
-                picture.SetPixel(x, y, (state >> 8) & 0xFFFFFF);
-            }
-        MainBitmap = picture;
+        MainBitmap = test::RandomPicture(7, 6, 12345);
         SelRect = Rect(1, 1, 5, 4);
         if (component == "UndoMenu") {
             UpdateUndo();
