@@ -28,8 +28,8 @@ TPaletteForm::TPaletteForm(QWidget* parent)
     const char* g = "AirbrushGroupBox";
     const ColourPlaces places{{8, 24, 41, 41}, {56, 24}, {72, 24, 57, 13}, {136, 24}, 16, {160, 16, 56, 56}};
     Declare({{K::GroupBox, g, "", "Opzioni colore", "", {8, 8, 225, 81}, {}, Keep(AirbrushGroupBox)}});
-    Declare(Colours.Rows(g, places));
-    Declare(Colours.GridRows(g, places));
+    Declare(ColourRows(g, places));
+    Declare(ColourGridRows(g, places));
     // clang-format off
     Declare({
         {K::Button, "OKButton", "", "&OK", "OK", {64, 96, 75, 25},
@@ -38,7 +38,7 @@ TPaletteForm::TPaletteForm(QWidget* parent)
          [this] { CancelButtonClick(); }, Keep(CancelButton)},
     });
     // clang-format on
-    Colours.ShowColour();
+    ShowColour();
     Kit()->EscapePresses(CancelButton);
     Finish();
 }

@@ -8,16 +8,11 @@
 #include "widgets/Form.h"
 
 class QGroupBox;
-class QLabel;
 class QPushButton;
 
 namespace lf {
 
-class ColorGrid;
-class ScrollBar;
-class Shape;
-
-class TPaletteForm : public Form {
+class TPaletteForm : public Form, public ColourControls {
     Q_OBJECT
 public:
     // A stay-on-top tool window, hidden until Open(); it keeps its colour between uses.
@@ -33,21 +28,7 @@ public:
     void OKButtonClick();
     void CancelButtonClick();
 
-    // The shape, the bars with their labels and the grid, with their handlers.
-    ColourControls Colours;
-
     QGroupBox* AirbrushGroupBox;
-    Shape*& ColorShape = Colours.Swatch;
-    QLabel*& Label1 = Colours.RedLetter;
-    QLabel*& Label2 = Colours.GreenLetter;
-    QLabel*& Label3 = Colours.BlueLetter;
-    ScrollBar*& RScrollBar = Colours.Red;
-    ScrollBar*& GScrollBar = Colours.Green;
-    ScrollBar*& BScrollBar = Colours.Blue;
-    QLabel*& RLabel = Colours.RedLabel;
-    QLabel*& GLabel = Colours.GreenLabel;
-    QLabel*& BLabel = Colours.BlueLabel;
-    lf::ColorGrid*& ColorGrid = Colours.Grid;
     QPushButton* OKButton;
     QPushButton* CancelButton;
 };

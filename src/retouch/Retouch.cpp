@@ -142,9 +142,9 @@ TRetouchForm::TRetouchForm(QWidget* parent)
     PageControl->setElideMode(Qt::ElideNone);
     PageControl->tabBar()->setExpanding(false);
     Declare({{K::TabSheet, "RGB_page", "PageControl", "R&GB", "", {}, {}, Keep(RGB_page)}});
-    Declare(Colours.Rows("RGB_page", places));
+    Declare(ColourRows("RGB_page", places));
     Declare({{K::TabSheet, "Standard_page", "PageControl", "&Pallette", "", {}, {}, Keep(Standard_page)}});
-    Declare(Colours.GridRows("Standard_page", places));
+    Declare(ColourGridRows("Standard_page", places));
     // clang-format off
     Declare({
         {K::Button, "OKButton", "", "&OK", "OK", {30, 392, 75, 25},
@@ -166,7 +166,7 @@ TRetouchForm::TRetouchForm(QWidget* parent)
     Label6->setWordWrap(true);
     AirBrushRadioButton->setChecked(true);
     PageControl->setCurrentIndex(0);
-    Colours.ShowColour();
+    ShowColour();
     Kit()->RefuseMinimise();
     Finish();
     Fit();

@@ -21,9 +21,7 @@ class QTabWidget;
 
 namespace lf {
 
-class ColorGrid;
 class ScrollBar;
-class Shape;
 class TRetouchForm;
 
 // The image control: the retouch picture at one to one, in picture coordinates, with a
@@ -51,7 +49,7 @@ private:
     Bitmap picture_;
 };
 
-class TRetouchForm : public Form {
+class TRetouchForm : public Form, public ColourControls {
     Q_OBJECT
 public:
     // A stay-on-top tool window without title-bar buttons, hidden until Open().
@@ -81,9 +79,6 @@ public:
     bool Painting() const { return painting_; }
     bool Picking() const { return picking_; }
 
-    // The shape, the bars with their labels and the grid, with their handlers.
-    ColourControls Colours;
-
     QGroupBox* GroupBox1;
     QLabel* Image4;
     QLabel* Label6;
@@ -99,18 +94,7 @@ public:
     ScrollBar* OpacityScrollBar;
     QTabWidget* PageControl;
     QWidget* RGB_page;
-    Shape*& ColorShape = Colours.Swatch;
-    QLabel*& Label1 = Colours.RedLetter;
-    QLabel*& Label2 = Colours.GreenLetter;
-    QLabel*& Label3 = Colours.BlueLetter;
-    ScrollBar*& RScrollBar = Colours.Red;
-    ScrollBar*& GScrollBar = Colours.Green;
-    ScrollBar*& BScrollBar = Colours.Blue;
-    QLabel*& RLabel = Colours.RedLabel;
-    QLabel*& GLabel = Colours.GreenLabel;
-    QLabel*& BLabel = Colours.BlueLabel;
     QWidget* Standard_page;
-    lf::ColorGrid*& ColorGrid = Colours.Grid;
     QPushButton* OKButton;
     QPushButton* CancelButton;
     QFrame* ImagePanel;

@@ -29,15 +29,16 @@ struct ColourPlaces {
     QRect grid;
 };
 
+// A window that has them derives from this as well as from Form.
 class ColourControls {
 public:
     // The rows of the shape, the letters, the bars and the numbers, in `container`.
-    std::vector<ControlDeclaration> Rows(const char* container, const ColourPlaces& places);
+    std::vector<ControlDeclaration> ColourRows(const char* container, const ColourPlaces& places);
     // The grid's row, in `container` (it may lie on another page than the bars).
-    std::vector<ControlDeclaration> GridRows(const char* container, const ColourPlaces& places);
+    std::vector<ControlDeclaration> ColourGridRows(const char* container, const ColourPlaces& places);
 
     // The colour the three bars make.
-    QColor Colour() const;
+    QColor BarsColour() const;
     // The shape shows the bars' colour; a window runs it once its controls are made.
     void ShowColour() const;
 
@@ -46,17 +47,18 @@ public:
     void BarChanged(const ScrollBar* bar, QLabel* label) const;
     void GridChanged() const;
 
-    Shape* Swatch = nullptr;
-    QLabel* RedLetter = nullptr;
-    QLabel* GreenLetter = nullptr;
-    QLabel* BlueLetter = nullptr;
-    ScrollBar* Red = nullptr;
-    ScrollBar* Green = nullptr;
-    ScrollBar* Blue = nullptr;
-    QLabel* RedLabel = nullptr;
-    QLabel* GreenLabel = nullptr;
-    QLabel* BlueLabel = nullptr;
-    ColorGrid* Grid = nullptr;
+    // Named as the windows name these components.
+    Shape* ColorShape = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    ScrollBar* RScrollBar = nullptr;
+    ScrollBar* GScrollBar = nullptr;
+    ScrollBar* BScrollBar = nullptr;
+    QLabel* RLabel = nullptr;
+    QLabel* GLabel = nullptr;
+    QLabel* BLabel = nullptr;
+    lf::ColorGrid* ColorGrid = nullptr;
 };
 
 }  // namespace lf
