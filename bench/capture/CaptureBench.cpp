@@ -78,9 +78,9 @@ void BM_Snapshot1920x1080(benchmark::State& state) {
     lf::CaptureDrivers* previous = lf::InstallCaptureDrivers(&camera);
     lf::ResetDocument();
     {
-        lf::TMainForm mainForm;
+        lf::bench::ProgramForms forms;
+        lf::TMainForm& mainForm = *lf::MainForm;
         mainForm.show();
-        lf::VideoForm = new lf::TVideoForm();
         lf::VideoForm->show();
         lf::VideoForm->DriversComboBox->setCurrentIndex(0);
         lf::VideoForm->DriversComboBoxChange();
@@ -106,8 +106,6 @@ void BM_Snapshot1920x1080(benchmark::State& state) {
         if (lf::MainBitmap.Width() != 1920) state.SkipWithError("the snapshot did not arrive");
         state.counters["memcpy_ms"] = copies / static_cast<double>(state.iterations()) * 1e3;
         state.counters["x_memcpy"] = total / copies;
-        delete lf::VideoForm;
-        lf::VideoForm = nullptr;
     }
     lf::ResetDocument();
     lf::InstallCaptureDrivers(previous);

@@ -96,10 +96,9 @@ void BM_PrintFromOkToCups(benchmark::State& state) {
     cups->AddQueue("Lumaforge_Bench", true);
     lf::CupsPrinter printer;
     lf::Printer* previous = lf::InstallPrinter(&printer);
-    lf::TMainForm mainForm;
+    lf::bench::ProgramForms forms;
     lf::MainBitmap = Photo();
     lf::SelectAll();
-    lf::PrintForm = new lf::TPrintForm();
     long peakBefore = 0;
     size_t sent = 0;
     for (auto _ : state) {
@@ -123,8 +122,6 @@ void BM_PrintFromOkToCups(benchmark::State& state) {
     const std::vector<lf::test::PrivateCups::Job> jobs = cups->Jobs();
     if (!jobs.empty())
         state.counters["job_MB"] = static_cast<double>(std::filesystem::file_size(jobs[0].document)) / 1e6;
-    delete lf::PrintForm;
-    lf::PrintForm = nullptr;
     lf::InstallPrinter(previous);
     cups->Reset();
 }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -38,17 +39,22 @@ const lf::Bitmap& Picture() { return lf::bench::Noise(); }
 struct Windows {
     Windows() {
         main.move(0, 0);
-        lf::RetouchForm = &retouch;
         lf::PictureArrives(lf::Bitmap(Picture()));
         main.show();
         QApplication::processEvents();
     }
-    lf::TMainForm main;
-    lf::TRetouchForm retouch;
+    lf::bench::ProgramForms forms;
+    lf::TMainForm& main = *lf::MainForm;
+    lf::TRetouchForm& retouch = *lf::RetouchForm;
 };
-Windows& TheWindows() {
-    static Windows windows;
+// Made by the first benchmark that needs them, gone before the application ends.
+std::optional<Windows>& KeptWindows() {
+    static std::optional<Windows> windows;
     return windows;
+}
+Windows& TheWindows() {
+    if (!KeptWindows()) KeptWindows().emplace();
+    return *KeptWindows();
 }
 
 void SendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
@@ -172,4 +178,6 @@ BENCHMARK(BM_RoundTrip)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillis
 
 }  // namespace
 
-int main(int argc, char** argv) { return lf::bench::RunWindowBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+    return lf::bench::RunWindowBenchmarks(argc, argv, {}, [] { KeptWindows().reset(); });
+}

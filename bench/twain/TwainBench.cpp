@@ -101,7 +101,8 @@ void BM_ScanToPictureShown(benchmark::State& state) {
     Configure("");
     Silent silent;
     lf::InstallDialogs(&silent);
-    lf::TMainForm main;
+    lf::bench::ProgramForms forms;
+    lf::TMainForm& main = *lf::MainForm;
     main.show();
     double ours = 0, theirs = 0, copies = 0;
     for (auto _ : state) {
@@ -129,7 +130,8 @@ void BM_ProgressMovesDuringASlowScan(benchmark::State& state) {
     Configure("read-delay true\nread-delay-duration 20000\n");
     Silent silent;
     lf::InstallDialogs(&silent);
-    lf::TMainForm main;
+    lf::bench::ProgramForms forms;
+    lf::TMainForm& main = *lf::MainForm;
     main.show();
     int moves = 0;
     for (auto _ : state) {
