@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
-#include <set>
 #include <string>
 
 #include "app/About.h"
@@ -141,18 +140,13 @@ void TMainForm::FormCreate(const QStringList& parameters) {
 }
 
 void TMainForm::BuildMenus() {
-    std::set<std::string> submenus;
-    for (const MenuEntry& entry : MenuTable())
-        if (*entry.parent) submenus.insert(entry.parent);
-
-    std::map<QString, QString> parentOf;
     for (const MenuEntry& entry : MenuTable()) {
         const QString component = QString::fromUtf8(entry.component);
         const QString caption = QString::fromUtf8(entry.caption);
         QMenu* parentMenu = *entry.parent ? menus_.at(QString::fromUtf8(entry.parent)) : nullptr;
-        parentOf[component] = QString::fromUtf8(entry.parent);
+        parentOf_[component] = QString::fromUtf8(entry.parent);
 
-        if (submenus.count(entry.component)) {
+        if (IsSubmenu(entry)) {
             QMenu* menu = parentMenu ? parentMenu->addMenu(caption) : menuBar_->AddMenu(caption);
             menu->setObjectName(component);
             menu->menuAction()->setObjectName(component);
@@ -184,14 +178,14 @@ void TMainForm::BuildMenus() {
         // stays inert rather than throw into the event loop.
         if (!entry.handler) continue;
         const MenuHandler& run = entry.handler;
-        connect(action, &QAction::triggered, this, [this, action, run, parentOf](bool checked) {
+        connect(action, &QAction::triggered, this, [this, action, run](bool checked) {
             // The check mark is the handler's to set (it shows a window's visibility), so
             // undo the toggle that the trigger itself made.
             if (action->isCheckable()) action->setChecked(!checked);
             // A disabled item, or one inside a disabled submenu, cannot be chosen; nor can
             // anything while the main window itself is disabled.
             if (!action->isEnabled() || !isEnabled()) return;
-            for (QString up = parentOf.at(action->objectName()); !up.isEmpty(); up = parentOf.at(up))
+            for (QString up = parentOf_.at(action->objectName()); !up.isEmpty(); up = parentOf_.at(up))
                 if (!actions_.at(up)->isEnabled()) return;
             RunGuarded(run);
         });

@@ -96,6 +96,7 @@ private:
     int menuHeight_ = 0;
     std::map<QString, QAction*> actions_;
     std::map<QString, QMenu*> menus_;
+    std::map<QString, QString> parentOf_;  // each item's menu, by component name; "" on the bar
 };
 
 extern TMainForm* MainForm;
